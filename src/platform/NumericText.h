@@ -1,0 +1,45 @@
+// Numbers as text: the forms the formula engine writes and reads back, the
+// range and step fields, the results table. All conversions use one
+// process-wide decimal separator.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace tracelon {
+
+// The extended value: 80-bit x87 format with a 64-bit mantissa.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Extended must be the 80-bit format with a 64-bit mantissa");
+
+// ',' or '.'; ',' until set. The program sets it once at start-up from the
+// user's locale; tests and the command line set it directly.
+char DecimalSeparator();
+void SetDecimalSeparator(char separator);
+
+// Rounded to 15 significant digits, trailing zeros dropped: "12,5", "100",
+// "1E-5", "1,5E20", "-0,5", "0", "INF", "-INF", "NAN".
+std::string NumberToText(Extended value);
+
+// Optional blanks, optional sign, digits with at most one separator, optional
+// E/e exponent, optional blanks. False (and value untouched) for anything else
+// or for a value beyond the extended range. Never raises.
+bool TryTextToNumber(std::string_view text, Extended& value);
+
+// As TryTextToNumber; raises EConvertError
+// "'<text>' is not a valid floating point value" on failure.
+Extended TextToNumber(std::string_view text);
+
+// Decimal, or hexadecimal after "$" or "0x"; raises EConvertError
+// "'<text>' is not a valid integer value".
+int32_t TextToInteger(std::string_view text);
+std::string IntegerToText(int64_t value);
+
+// value / 10^d rounded to an integer (ties to even), times 10^d, in doubles;
+// d is taken as a signed 8-bit number (a wider value modulo 256).
+double RoundToDigits(double value, int digits);
+
+}  // namespace tracelon
