@@ -45,3 +45,17 @@ struct PlotUnit {
 };
 
 }  // namespace tracelon
+
+namespace tracelon {
+
+// Clears the box, computes the plot mapping from the bounds and draws grid,
+// ticks, labels, axes and frame. Failures (EInvalidOp, EOverflow) pass on.
+void DrawAxes(PlotUnit& unit, double xmin, double ymin, double xmax, double ymax);
+
+// The draw command of the button "Начертить": plots F1 in red and, when its
+// field is not empty, F2 in blue. Handled failures are shown through the
+// host's message sink; a failure passed on leaves this function after its
+// message box, for the caller's default error report.
+void DrawCommand(PlotUnit& unit, PlotHost& host);
+
+}  // namespace tracelon

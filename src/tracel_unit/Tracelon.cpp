@@ -1,0 +1,22 @@
+// Start-up module: the command-line commands, or the program's windows.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+int PrintUsage() {
+  std::fputs(
+      "usage: tracelon\n"
+      "       tracelon eval [--separator ,|.] FORMULA X [X ...]\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return PrintUsage();
+  return PrintUsage();
+}
