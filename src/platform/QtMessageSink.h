@@ -1,0 +1,38 @@
+// The message boxes of the windows: modal Qt boxes centred on the screen, and
+// the sink every window handler reports through.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/MessageBox.h"
+
+namespace tracelon {
+
+class QtMessageSink : public MessageSink {
+ public:
+  // The default error report is titled ErrorReportTitle(programPath); empty:
+  // the running program's file.
+  explicit QtMessageSink(std::string programPath = {});
+
+  // Icon by kind, the title MessageTitle(kind), the one button "OK".
+  void ShowMessageBox(const std::string& text, MessageKind kind) override;
+  // Stop icon, titled with the program's name, the one button "OK".
+  void ShowErrorReport(const std::string& text) override;
+
+  const std::string& ReportTitle() const;
+
+ private:
+  std::string reportTitle_;
+};
+
+// The sink the windows show their messages through: a QtMessageSink unless
+// another one is installed (the tests install a recorder). nullptr puts the
+// Qt boxes back. The installed sink must outlive its use.
+MessageSink& WindowMessages();
+void InstallWindowMessages(MessageSink* sink);
+
+// Runs one event handler of a window with RunGuarded on WindowMessages().
+void RunWindowHandler(const std::function<void()>& handler);
+
+}  // namespace tracelon
