@@ -1,0 +1,58 @@
+#include "info/FormControls.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+
+namespace tracelon {
+
+namespace {
+
+// Fonts are made no smaller than this to fit a label.
+constexpr double SmallestPointSize = 6.0;
+constexpr double PointSizeStep = 0.25;
+
+}  // namespace
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                   int right) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(left, top);
+  label->adjustSize();
+  if (right < 0) right = parent->width() - 4;
+  QFont font = label->font();
+  while (left + label->width() > right && font.pointSizeF() - PointSizeStep >= SmallestPointSize) {
+    font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+    label->setFont(font);
+    label->adjustSize();
+  }
+  return label;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
+                         const QRect& geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+void ShowInFront(QWidget& window) {
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void CentreOnScreen(QWidget& window) {
+  QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  window.setGeometry(
+      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->geometry()));
+}
+
+}  // namespace tracelon
