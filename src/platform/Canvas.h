@@ -31,17 +31,36 @@ class Canvas {
   Colour PenColor() const;
   Colour BrushColor() const;  // clWhite, never changed by the program
 
-  void MoveToEx(int32_t x, int32_t y);
-  void LineTo(int32_t x, int32_t y);  // end point not drawn; becomes the pen position
-  void SetPixel(int32_t x, int32_t y, Colour colour);
-  void Rectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
-  void ExtTextOutA(int32_t x, int32_t y, const std::string& text);
+  // Coordinates may be any 64-bit values; they are clamped to +-MaxCoordinate
+  // first (far beyond the box, and small enough that a line keeps its
+  // direction exactly for every position the plot mapping produces). A line
+  // costs in proportion to the part of it inside the box and sets exactly the
+  // pixels inside the box that the whole line would set.
+  static constexpr int64_t MaxCoordinate = int64_t{1} << 62;
+
+  void MoveToEx(int64_t x, int64_t y);
+  // A 1-pixel Bresenham line from the pen position to (x, y), the end point
+  // not drawn; (x, y) becomes the pen position.
+  void LineTo(int64_t x, int64_t y);
+  void SetPixel(int64_t x, int64_t y, Colour colour);
+  // Fills columns x1 ... x2 - 1 and rows y1 ... y2 - 1 with the brush colour
+  // and draws the border pixels of that area in the pen colour.
+  void Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2);
+  // The text (UTF-8) with its upper left corner at (x, y) in black, in the
+  // canvas font (8-point DejaVu Sans, no antialiasing), on an opaque box of
+  // the brush colour, TextWidth(text) x TextHeight() pixels. Needs a
+  // QGuiApplication (see HeadlessGui.h).
+  void ExtTextOutA(int64_t x, int64_t y, const std::string& text);
+  static int TextWidth(const std::string& text);
+  static int TextHeight();
+  // The font face the canvas writes with.
+  static std::string FontFamily();
 
   // Asks whoever shows the box to repaint it from the buffer at once.
   void RepaintNow();
   void SetRepaintHook(std::function<void()> hook);
 
-  Colour Pixel(int x, int y) const;  // (x, y) inside the box
+  Colour Pixel(int x, int y) const;           // (x, y) inside the box
   const std::vector<Colour>& Pixels() const;  // row by row, Width * Height
 
   // Writes the box as a 550 x 300 PNG; false when the file cannot be written.
@@ -50,8 +69,8 @@ class Canvas {
  private:
   std::vector<Colour> pixels_;
   Colour pen_ = clBlack;
-  int32_t penX_ = 0;
-  int32_t penY_ = 0;
+  int64_t penX_ = 0;
+  int64_t penY_ = 0;
   std::function<void()> repaintHook_;
 };
 

@@ -1,0 +1,303 @@
+#include "Canvas.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+
+namespace tracelon {
+
+namespace {
+
+using Wide = __int128;
+
+constexpr Colour TextColour = clBlack;  // the window-text colour of the standard scheme
+
+int64_t ClampCoordinate(int64_t v) {
+  return std::clamp(v, -Canvas::MaxCoordinate, Canvas::MaxCoordinate);
+}
+
+// Floor and ceiling of a / b for b > 0.
+Wide FloorDiv(Wide a, Wide b) {
+  Wide q = a / b;
+  if (a % b != 0 && a < 0) --q;
+  return q;
+}
+Wide CeilDiv(Wide a, Wide b) {
+  Wide q = a / b;
+  if (a % b != 0 && a > 0) ++q;
+  return q;
+}
+
+// ---- Text ------------------------------------------------------------------
+
+// The platform font of the plot box is 8-point "MS Sans Serif"; here it is
+// 8-point DejaVu Sans (11 pixels at 96 dots per inch), loaded from its file
+// where it is installed so that the rendering does not depend on font
+// substitution, without antialiasing so that a label has only two colours.
+constexpr const char* FontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* FallbackFamily = "DejaVu Sans";
+constexpr int FontPixelSize = 11;
+
+struct TextImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> ink;  // row by row: 1 where the text colour goes
+};
+
+QGuiApplication& GuiApplication() {
+  auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+  if (app == nullptr) {
+    throw std::logic_error("text on the plot box needs a QGuiApplication (see HeadlessGui)");
+  }
+  return *app;
+}
+
+// The family loaded for the running application object.
+QString LoadedFamily() {
+  static const void* loadedFor = nullptr;
+  static QString family;
+  QGuiApplication* app = &GuiApplication();
+  if (loadedFor != app) {
+    family = FallbackFamily;
+    int id = QFontDatabase::addApplicationFont(FontFile);
+    if (id >= 0) {
+      QStringList families = QFontDatabase::applicationFontFamilies(id);
+      if (!families.isEmpty()) family = families.front();
+    }
+    loadedFor = app;
+  }
+  return family;
+}
+
+QFont CanvasFont() {
+  QFont font(LoadedFamily());
+  font.setPixelSize(FontPixelSize);
+  font.setWeight(QFont::Normal);
+  font.setStyle(QFont::StyleNormal);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setStyleStrategy(
+      QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias | QFont::NoFontMerging));
+  return font;
+}
+
+TextImage RenderText(const std::string& text) {
+  QFont font = CanvasFont();
+  QFontMetrics metrics(font);
+  QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  TextImage result;
+  result.width = std::max(0, metrics.horizontalAdvance(qtext));
+  result.height = metrics.height();
+  if (result.width == 0 || result.height == 0) return result;
+  QImage image(result.width, result.height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(0, metrics.ascent(), qtext);
+  }
+  result.ink.resize(static_cast<std::size_t>(result.width) * result.height);
+  for (int y = 0; y < result.height; ++y) {
+    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < result.width; ++x) {
+      result.ink[static_cast<std::size_t>(y) * result.width + x] = qGray(line[x]) < 128 ? 1 : 0;
+    }
+  }
+  return result;
+}
+
+// Labels repeat from one picture to the next; each text is rendered once.
+const TextImage& CachedText(const std::string& text) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, TextImage> cache;
+  static const void* cachedFor = nullptr;
+  std::lock_guard lock(mutex);
+  const void* app = &GuiApplication();
+  if (cachedFor != app || cache.size() > 4096) {
+    cache.clear();
+    cachedFor = app;
+  }
+  auto found = cache.find(text);
+  if (found == cache.end()) found = cache.emplace(text, RenderText(text)).first;
+  return found->second;
+}
+
+}  // namespace
+
+Canvas::Canvas() : pixels_(static_cast<std::size_t>(Width) * Height, clWhite) {}
+
+void Canvas::SetPenColor(Colour colour) { pen_ = colour & 0xFFFFFF; }
+
+Colour Canvas::PenColor() const { return pen_; }
+
+Colour Canvas::BrushColor() const { return clWhite; }
+
+void Canvas::MoveToEx(int64_t x, int64_t y) {
+  penX_ = ClampCoordinate(x);
+  penY_ = ClampCoordinate(y);
+}
+
+void Canvas::LineTo(int64_t x, int64_t y) {
+  x = ClampCoordinate(x);
+  y = ClampCoordinate(y);
+  const int64_t x0 = penX_;
+  const int64_t y0 = penY_;
+  penX_ = x;
+  penY_ = y;
+
+  // Pixel i (0 <= i < a) of the line steps i along the major axis and
+  // q(i) = floor((2 i b + a) / (2 a)) along the minor one, a and b being the
+  // lengths along the two axes: the pixels of the Bresenham line, the end
+  // point left out. Only the i whose pixel lies in the box are visited.
+  const Wide dx = Wide{x} - x0;
+  const Wide dy = Wide{y} - y0;
+  const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+  const Wide m0 = xMajor ? x0 : y0;
+  const Wide n0 = xMajor ? y0 : x0;
+  const Wide dm = xMajor ? dx : dy;
+  const Wide dn = xMajor ? dy : dx;
+  const Wide a = dm < 0 ? -dm : dm;
+  const Wide b = dn < 0 ? -dn : dn;
+  if (a == 0) return;
+  const int sm = dm < 0 ? -1 : 1;
+  const int sn = dn < 0 ? -1 : 1;
+  const Wide majorLimit = xMajor ? Width - 1 : Height - 1;
+  const Wide minorLimit = xMajor ? Height - 1 : Width - 1;
+
+  // Major axis: 0 <= m0 + sm i <= majorLimit.
+  Wide first = 0;
+  Wide last = a - 1;
+  if (sm > 0) {
+    first = std::max(first, -m0);
+    last = std::min(last, majorLimit - m0);
+  } else {
+    first = std::max(first, m0 - majorLimit);
+    last = std::min(last, m0);
+  }
+  if (first > last) return;
+
+  // Minor axis: 0 <= n0 + sn q(i) <= minorLimit, i.e. qLow <= q(i) <= qHigh.
+  const Wide qLow = sn > 0 ? -n0 : n0 - minorLimit;
+  const Wide qHigh = sn > 0 ? minorLimit - n0 : n0;
+  if (qLow > qHigh) return;
+  if (b == 0) {
+    if (qLow > 0 || qHigh < 0) return;
+  } else {
+    // q(i) >= qLow  <=>  i >= ceil((2 qLow - 1) a / (2 b));
+    // q(i) <= qHigh <=>  i <  (2 qHigh + 1) a / (2 b).
+    first = std::max(first, CeilDiv((2 * qLow - 1) * a, 2 * b));
+    last = std::min(last, CeilDiv((2 * qHigh + 1) * a, 2 * b) - 1);
+  }
+  if (first > last) return;
+
+  const Wide twoA = 2 * a;
+  const Wide start = 2 * first * b + a;
+  Wide q = start / twoA;
+  Wide rest = start % twoA;
+  for (Wide i = first; i <= last; ++i) {
+    const Wide m = m0 + sm * i;
+    const Wide n = n0 + sn * q;
+    const int px = static_cast<int>(xMajor ? m : n);
+    const int py = static_cast<int>(xMajor ? n : m);
+    if (px >= 0 && px < Width && py >= 0 && py < Height) {
+      pixels_[static_cast<std::size_t>(py) * Width + px] = pen_;
+    }
+    rest += 2 * b;
+    if (rest >= twoA) {
+      rest -= twoA;
+      ++q;
+    }
+  }
+}
+
+void Canvas::SetPixel(int64_t x, int64_t y, Colour colour) {
+  if (x < 0 || x >= Width || y < 0 || y >= Height) return;
+  pixels_[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)] = colour & 0xFFFFFF;
+}
+
+void Canvas::Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x1 == x2 || y1 == y2) return;
+  // The area is columns x1 ... x2 - 1 and rows y1 ... y2 - 1.
+  const int64_t left = std::max<int64_t>(x1, 0);
+  const int64_t right = std::min<int64_t>(x2 - 1, Width - 1);
+  const int64_t top = std::max<int64_t>(y1, 0);
+  const int64_t bottom = std::min<int64_t>(y2 - 1, Height - 1);
+  if (left > right || top > bottom) return;
+  for (int64_t row = top; row <= bottom; ++row) {
+    for (int64_t column = left; column <= right; ++column) {
+      Colour colour =
+          (row == y1 || row == y2 - 1 || column == x1 || column == x2 - 1) ? pen_ : BrushColor();
+      pixels_[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(column)] = colour;
+    }
+  }
+}
+
+void Canvas::ExtTextOutA(int64_t x, int64_t y, const std::string& text) {
+  x = ClampCoordinate(x);
+  y = ClampCoordinate(y);
+  // Nothing of a text far outside the box can show; no need to render it.
+  if (x >= Width || y >= Height || x < -4096 || y < -4096) return;
+  const TextImage& image = CachedText(text);
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t right = std::min<int64_t>(x + image.width, Width);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t bottom = std::min<int64_t>(y + image.height, Height);
+  for (int64_t row = top; row < bottom; ++row) {
+    const uint8_t* ink = image.ink.data() + static_cast<std::size_t>(row - y) * image.width;
+    for (int64_t column = left; column < right; ++column) {
+      pixels_[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(column)] =
+          ink[column - x] ? TextColour : BrushColor();
+    }
+  }
+}
+
+int Canvas::TextWidth(const std::string& text) { return CachedText(text).width; }
+
+int Canvas::TextHeight() { return QFontMetrics(CanvasFont()).height(); }
+
+std::string Canvas::FontFamily() {
+  GuiApplication();
+  return QFontInfo(CanvasFont()).family().toStdString();
+}
+
+void Canvas::RepaintNow() {
+  if (repaintHook_) repaintHook_();
+}
+
+void Canvas::SetRepaintHook(std::function<void()> hook) { repaintHook_ = std::move(hook); }
+
+Colour Canvas::Pixel(int x, int y) const {
+  return pixels_.at(static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x));
+}
+
+const std::vector<Colour>& Canvas::Pixels() const { return pixels_; }
+
+bool Canvas::SavePng(const std::string& path) const {
+  QImage image(Width, Height, QImage::Format_RGB32);
+  for (int y = 0; y < Height; ++y) {
+    QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < Width; ++x) {
+      Colour c = pixels_[static_cast<std::size_t>(y) * Width + x];
+      line[x] = qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                     static_cast<int>((c >> 16) & 0xFF));
+    }
+  }
+  return image.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace tracelon
