@@ -50,8 +50,7 @@ QtMessageSink::QtMessageSink(std::string programPath) {
 }
 
 void QtMessageSink::ShowMessageBox(const std::string& text, MessageKind kind) {
-  ShowModalBox(IconOf(kind), QString::fromLatin1(MessageTitle(kind)),
-               QString::fromStdString(text));
+  ShowModalBox(IconOf(kind), QString::fromLatin1(MessageTitle(kind)), QString::fromStdString(text));
 }
 
 void QtMessageSink::ShowErrorReport(const std::string& text) {

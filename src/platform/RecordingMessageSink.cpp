@@ -16,8 +16,7 @@ const std::vector<RecordingMessageSink::Message>& RecordingMessageSink::Messages
 
 void RecordingMessageSink::Clear() { messages_.clear(); }
 
-RecordingMessageSink::Message RecordingMessageSink::Box(MessageKind kind,
-                                                        const std::string& text) {
+RecordingMessageSink::Message RecordingMessageSink::Box(MessageKind kind, const std::string& text) {
   return Message{false, kind, text};
 }
 

@@ -12,7 +12,7 @@ namespace tracelon {
 class RecordingMessageSink : public MessageSink {
  public:
   struct Message {
-    bool errorReport = false;  // true: the default error report
+    bool errorReport = false;               // true: the default error report
     MessageKind kind = MessageKind::Error;  // of a message box
     std::string text;
     bool operator==(const Message&) const = default;

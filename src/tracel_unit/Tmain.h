@@ -148,6 +148,7 @@ class Tmain : public QMainWindow, public PlotHost {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void Guarded(const std::function<void()>& handler);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tracel_unit/Program.h"
+
 namespace {
 
 int PrintUsage() {
@@ -17,6 +19,6 @@ int PrintUsage() {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return PrintUsage();
+  if (args.empty()) return tracelon::RunProgram(argc, argv);
   return PrintUsage();
 }

@@ -1,0 +1,81 @@
+#include "tracel_unit/Program.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QIcon>
+#include <QLocale>
+#include <QStyleFactory>
+
+#include "info/IconResource.h"
+#include "info/TAboutA.h"
+#include "info/TAboutBox.h"
+#include "info/Tbgrpt.h"
+#include "info/Thlp.h"
+#include "platform/NumericText.h"
+#include "tracel_unit/Tmain.h"
+#include "tracel_unit/Twaite.h"
+#include "tracel_unit/Windows.h"
+
+namespace tracelon {
+
+namespace {
+
+// The face of every caption: metric-compatible with the Windows sans faces,
+// narrow enough for the fixed control sizes, with Cyrillic letters. The size
+// is 8 points at 96 dots per inch, given in pixels so that the layout does
+// not follow the screen's text size.
+constexpr const char* UiFontFamily = "Liberation Sans";
+constexpr int UiFontPixels = 11;
+
+template <typename T>
+void Destroy(T*& window) {
+  delete window;
+  window = nullptr;
+}
+
+}  // namespace
+
+void PrepareApplication() {
+  QString point = QLocale::system().decimalPoint();
+  SetDecimalSeparator(point == QStringLiteral(".") ? '.' : ',');
+
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(style);
+  QFont font(QString::fromLatin1(UiFontFamily));
+  font.setPixelSize(UiFontPixels);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
+  QApplication::setWindowIcon(QIcon(QString::fromLatin1(ProgramIconPath())));
+}
+
+void CreateWindows() {
+  windows::main = new Tmain;
+  windows::AboutBox = new TAboutBox;
+  windows::bgrpt = new Tbgrpt;
+  windows::hlp = new Thlp;
+  windows::waite = new Twaite;
+  windows::AboutA = new TAboutA;
+}
+
+void DestroyWindows() {
+  Destroy(windows::AboutA);
+  Destroy(windows::waite);
+  Destroy(windows::hlp);
+  Destroy(windows::bgrpt);
+  Destroy(windows::AboutBox);
+  Destroy(windows::main);
+}
+
+int RunProgram(int argc, char** argv) {
+  // Whole device pixels per plot pixel on high-density screens.
+  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  QApplication app(argc, argv);
+  PrepareApplication();
+  CreateWindows();
+  windows::main->show();
+  int code = QApplication::exec();
+  DestroyWindows();
+  return code;
+}
+
+}  // namespace tracelon

@@ -1,0 +1,49 @@
+#include "tracel_unit/Twaite.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+namespace tracelon {
+
+Twaite::Twaite(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("waite"));
+  setWindowTitle(QStringLiteral("Пожалуйста подождите..."));
+  // Before the window system has framed the window its frame is unknown:
+  // start with the whole outer size and no client height.
+  resize(OuterWidth, 0);
+}
+
+void Twaite::ShowWaiting() {
+  show();
+  raise();
+  // Map and draw the window now: the caller does not return to the event loop
+  // until its work is done. Input stays queued for later.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Twaite::CloseWaiting() { hide(); }
+
+void Twaite::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FitOuterSize();
+}
+
+void Twaite::FitOuterSize() {
+  // The outer size counts the window system's frame; what is left of 281 x 37
+  // is the client area (nothing but the title bar under most frames).
+  QRect frame = frameGeometry();
+  int frameWidth = frame.width() - width();
+  int frameHeight = frame.height() - height();
+  QSize client(std::max(OuterWidth - frameWidth, 1), std::max(OuterHeight - frameHeight, 0));
+  if (client != size()) resize(client);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->availableGeometry();
+    move(area.center() - QPoint(OuterWidth / 2, OuterHeight / 2));
+  }
+}
+
+}  // namespace tracelon
