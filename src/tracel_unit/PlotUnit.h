@@ -77,6 +77,10 @@ namespace tracelon {
 // ticks, labels, axes and frame. Failures (EInvalidOp, EOverflow) pass on.
 void DrawAxes(PlotUnit& unit, double xmin, double ymin, double xmax, double ymax);
 
+// The same picture drawn the long way, every unit step of every side one by
+// one, whatever it costs: the measure for what DrawAxes leaves out.
+void DrawAxesStepByStep(PlotUnit& unit, double xmin, double ymin, double xmax, double ymax);
+
 // The draw command of the button "Начертить": plots F1 in red and, when its
 // field is not empty, F2 in blue. Handled failures are shown through the
 // host's message sink; a failure passed on leaves this function after its

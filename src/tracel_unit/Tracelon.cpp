@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tracel_unit/PlotCommand.h"
 #include "tracel_unit/Program.h"
 
 namespace {
@@ -12,6 +13,7 @@ int PrintUsage() {
       "usage: tracelon\n"
       "       tracelon eval [--separator ,|.] FORMULA X [X ...]\n",
       stderr);
+  std::fprintf(stderr, "       %s\n", tracelon::PlotCommandUsage());
   return 2;
 }
 
@@ -20,5 +22,6 @@ int PrintUsage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tracelon::RunProgram(argc, argv);
+  if (args[0] == "plot") return tracelon::RunPlotCommand({args.begin() + 1, args.end()});
   return PrintUsage();
 }
