@@ -14,6 +14,19 @@ namespace {
 // Fonts are made no smaller than this to fit a label.
 constexpr double SmallestPointSize = 6.0;
 constexpr double PointSizeStep = 0.25;
+constexpr int SmallestPixelSize = 8;
+
+// One step smaller, or false when the font is as small as it may get.
+bool MakeSmaller(QFont& font) {
+  if (font.pointSizeF() > 0) {
+    if (font.pointSizeF() - PointSizeStep < SmallestPointSize) return false;
+    font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+    return true;
+  }
+  if (font.pixelSize() - 1 < SmallestPixelSize) return false;
+  font.setPixelSize(font.pixelSize() - 1);
+  return true;
+}
 
 }  // namespace
 
@@ -25,8 +38,7 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int l
   label->adjustSize();
   if (right < 0) right = parent->width() - 4;
   QFont font = label->font();
-  while (left + label->width() > right && font.pointSizeF() - PointSizeStep >= SmallestPointSize) {
-    font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+  while (left + label->width() > right && MakeSmaller(font)) {
     label->setFont(font);
     label->adjustSize();
   }

@@ -69,7 +69,12 @@ class InfoWindowsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 8)); }
+  // The program's face at 8 points on a 96-dpi screen.
+  void initTestCase() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+  }
 
   void CreatedHidden_data() { AddWindowRows(); }
   void CreatedHidden() {
@@ -393,18 +398,40 @@ class InfoWindowsTest : public QObject {
   // than the program's own.
   void LabelsFitTheirBoxes_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("pointSize");  // used when pixelSize is 0
+    struct Face {
+      const char* family;
+      int pixelSize;
+      int pointSize;
+    };
+    const Face faces[] = {
+        {"Liberation Sans", 11, 0}, {"DejaVu Sans", 11, 0}, {"DejaVu Sans", 14, 0},
+        {"DejaVu Sans", 0, 8},      {"DejaVu Sans", 0, 10},
+    };
     for (const char* name : {"hlp", "AboutBox", "AboutA", "bgrpt"}) {
-      for (int size : {8, 10}) {
-        QTest::newRow(qPrintable(QString("%1 %2pt").arg(name).arg(size))) << name << size;
+      for (const Face& face : faces) {
+        QString size = face.pixelSize > 0 ? QString("%1px").arg(face.pixelSize)
+                                          : QString("%1pt").arg(face.pointSize);
+        QTest::newRow(qPrintable(QString("%1 %2 %3").arg(name, face.family, size)))
+            << name << face.family << face.pixelSize << face.pointSize;
       }
     }
   }
   void LabelsFitTheirBoxes() {
     QFETCH(QString, window);
+    QFETCH(QString, family);
+    QFETCH(int, pixelSize);
     QFETCH(int, pointSize);
     QFont programFont = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+    QFont face(family);
+    if (pixelSize > 0) {
+      face.setPixelSize(pixelSize);
+    } else {
+      face.setPointSize(pointSize);
+    }
+    QApplication::setFont(face);
     InfoWindow w = MakeWindow(window);
     QApplication::setFont(programFont);
     QWidget* bevel = w.widget->findChild<QWidget*>("Bevel1");
