@@ -16,7 +16,8 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
               "Extended must be the 80-bit format with a 64-bit mantissa");
 
 // ',' or '.'; ',' until set. The program sets it once at start-up from the
-// user's locale; tests and the command line set it directly.
+// user's locale; tests and the command line set it directly. Any character
+// other than '.' sets ','.
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
@@ -24,22 +25,29 @@ void SetDecimalSeparator(char separator);
 // "1E-5", "1,5E20", "-0,5", "0", "INF", "-INF", "NAN".
 std::string NumberToText(Extended value);
 
-// Optional blanks, optional sign, digits with at most one separator, optional
-// E/e exponent, optional blanks. False (and value untouched) for anything else
-// or for a value beyond the extended range. Never raises.
+// Optional blanks (spaces), optional sign, digits with at most one separator
+// (at least one digit or the separator), optional E/e with optional sign and
+// at least one digit, optional blanks. The value is the nearest extended value
+// to the decimal; one too small for the extended range reads as 0 or a
+// denormal. False (and value untouched) for anything else or for a value
+// beyond the extended range. Never raises; linear in the length of the text.
 bool TryTextToNumber(std::string_view text, Extended& value);
 
 // As TryTextToNumber; raises EConvertError
 // "'<text>' is not a valid floating point value" on failure.
 Extended TextToNumber(std::string_view text);
 
-// Decimal, or hexadecimal after "$" or "0x"; raises EConvertError
-// "'<text>' is not a valid integer value".
+// Optional leading blanks and sign, then decimal digits, or hexadecimal ones
+// after "$", "0x" or "0X"; raises EConvertError
+// "'<text>' is not a valid integer value" for anything else and for a value
+// outside the 32-bit range.
 int32_t TextToInteger(std::string_view text);
 std::string IntegerToText(int64_t value);
 
 // value / 10^d rounded to an integer (ties to even), times 10^d, in doubles;
-// d is taken as a signed 8-bit number (a wider value modulo 256).
+// d is taken as a signed 8-bit number (a wider value modulo 256): -2 keeps two
+// decimals. The rounded quotient is a 64-bit integer: EInvalidOp when it does
+// not fit (also for a NaN or infinite value).
 double RoundToDigits(double value, int digits);
 
 }  // namespace tracelon
