@@ -26,12 +26,7 @@ int64_t ClampCoordinate(int64_t v) {
   return std::clamp(v, -Canvas::MaxCoordinate, Canvas::MaxCoordinate);
 }
 
-// Floor and ceiling of a / b for b > 0.
-Wide FloorDiv(Wide a, Wide b) {
-  Wide q = a / b;
-  if (a % b != 0 && a < 0) --q;
-  return q;
-}
+// Ceiling of a / b for b > 0.
 Wide CeilDiv(Wide a, Wide b) {
   Wide q = a / b;
   if (a % b != 0 && a > 0) ++q;
