@@ -20,11 +20,11 @@ namespace tracelon {
 
 namespace {
 
-// The face of every caption: metric-compatible with the Windows sans faces,
-// narrow enough for the fixed control sizes, with Cyrillic letters. The size
-// is 8 points at 96 dots per inch, given in pixels so that the layout does
-// not follow the screen's text size.
-constexpr const char* UiFontFamily = "Liberation Sans";
+// The face of every caption: a narrow sans face with Cyrillic letters whose
+// widths keep every caption inside its control at the fixed places ("F(x)="
+// has 24 pixels before its field). The size is 8 points at 96 dots per inch,
+// given in pixels so that the layout does not follow the screen's text size.
+constexpr const char* UiFontFamily = "Liberation Sans Narrow";
 constexpr int UiFontPixels = 11;
 
 template <typename T>

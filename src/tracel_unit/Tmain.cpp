@@ -76,9 +76,17 @@ QToolButton* MakeFlatButton(QWidget* parent, const char* name, const QString& te
   return button;
 }
 
+// A group box with a single-line frame whose top edge runs through the middle
+// of its caption, the caption near the left corner.
+const char* const GroupStyle =
+    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+    " left: 7px; padding: 0px 1px; }";
+
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title, const QRect& place) {
   auto* group = new QGroupBox(title, parent);
   group->setObjectName(QString::fromLatin1(name));
+  group->setStyleSheet(QString::fromLatin1(GroupStyle));
   group->setGeometry(place);
   return group;
 }
@@ -162,6 +170,10 @@ void Tmain::BuildControls() {
   Label7 = new QLabel(QStringLiteral("0"), cord);
   Label7->setObjectName(QStringLiteral("Label7"));
   Label7->setGeometry(24, 24, 55, 13);
+  // Opaque over the plot box's corner, the caption's strip included.
+  cord->setStyleSheet(cord->styleSheet() +
+                      QStringLiteral("QGroupBox { background-color: palette(window);"
+                                     " background-clip: margin; }"));
   cord->hide();
 
   Bevel4 = MakeBevel(client, "Bevel4", 328);
