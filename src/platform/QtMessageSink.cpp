@@ -22,21 +22,32 @@ QMessageBox::Icon IconOf(MessageKind kind) {
   return QMessageBox::Information;
 }
 
+// A message box that places itself in the middle of the screen once it has
+// taken its final size.
+class CentredBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect area = screen->availableGeometry();
+      QSize outer = frameGeometry().size();
+      move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+    }
+  }
+};
+
 // A modal box with one "OK" button in the middle of the screen; returns once
 // the user has pressed OK or closed the box.
 void ShowModalBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-  QMessageBox box(icon, title, text, QMessageBox::NoButton);
+  CentredBox box(icon, title, text, QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
-  box.adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    QSize size = box.sizeHint();
-    box.move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-  }
   box.exec();
 }
 

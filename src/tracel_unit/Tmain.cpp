@@ -7,12 +7,14 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include "info/TAboutA.h"
@@ -464,6 +466,18 @@ void Tmain::Help2Click() { Messages().ShowMessageBox(HelpText, MessageKind::Info
 void Tmain::Button1Click() { close(); }
 
 void Tmain::Close1Click() { close(); }
+
+void Tmain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // In the middle of the screen when first shown.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect area = screen->availableGeometry();
+    QSize outer = frameGeometry().size();
+    move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+  }
+}
 
 void Tmain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);

@@ -149,6 +149,7 @@ class Tmain : public QMainWindow, public PlotHost {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void Guarded(const std::function<void()>& handler);
@@ -158,6 +159,7 @@ class Tmain : public QMainWindow, public PlotHost {
   void ReadRangesAndDrawAxes();
 
   SavePathPrompt savePathPrompt_;
+  bool shown_ = false;
 };
 
 }  // namespace tracelon
