@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "coord/RootsCommand.h"
 #include "tracel_unit/PlotCommand.h"
 #include "tracel_unit/Program.h"
 
@@ -14,6 +15,7 @@ int PrintUsage() {
       "       tracelon eval [--separator ,|.] FORMULA X [X ...]\n",
       stderr);
   std::fprintf(stderr, "       %s\n", tracelon::PlotCommandUsage());
+  std::fprintf(stderr, "       %s\n", tracelon::RootsCommandUsage());
   return 2;
 }
 
@@ -23,5 +25,6 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tracelon::RunProgram(argc, argv);
   if (args[0] == "plot") return tracelon::RunPlotCommand({args.begin() + 1, args.end()});
+  if (args[0] == "roots") return tracelon::RunRootsCommand({args.begin() + 1, args.end()});
   return PrintUsage();
 }

@@ -1,0 +1,65 @@
+// The root search of the analysis window: F = F1 - F2 is scanned over the x
+// range with the step h for sign changes, and every bracket is refined by
+// bisection and by the chord method. Plain C++: the window, the command line
+// and the tests run the same search through PlotHost and AnalysisHost.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "coord/AnalysisHost.h"
+#include "coord/RootTrace.h"
+#include "platform/NumericText.h"
+#include "tracel_unit/PlotUnit.h"
+
+namespace tracelon {
+
+class RootSearch {
+ public:
+  // Guards that keep the search finite.
+  static constexpr int ChordStepLimit = 10000;
+  static constexpr Extended ScanPointLimit = 10000000;
+
+  // The analysis command of the button "Вычислить": plots first when
+  // unit.Plotted is not 1, then fills the table row by row, marks the roots on
+  // unit.dr and sets the caption. Its messages go to main.Messages(); a
+  // failure that the plotting passes on leaves this function before the table
+  // is touched.
+  void Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+
+  // F at x: AnalysisFormula with x substituted, evaluated. A text that cannot
+  // be evaluated gives NaN, which never forms a bracket.
+  Extended AnalysisFunc(Extended x);
+
+  // F1, a minus sign and F2, prepared; kept between runs.
+  std::string AnalysisFormula;
+
+  // Results of the last run: the number of completed brackets (the count of
+  // the caption), the course of every bracket begun, and all evaluations.
+  int Count() const { return k_; }
+  const std::vector<BracketTrace>& Traces() const { return traces_; }
+  int64_t Evaluations() const { return evaluations_; }
+
+ private:
+  enum class ZeroEnd { None, Left, Right };
+  struct Bracket {
+    Extended x1;
+    Extended x2;
+    ZeroEnd zero;
+  };
+
+  void Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+  bool ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+  Extended Bisection(const Bracket& bracket, Extended epsilon, MethodTrace& trace);
+  void Chords(const Bracket& bracket, Extended epsilon, int row, AnalysisHost& cor,
+              MethodTrace& trace);
+  std::string Cell(Extended value) const;
+
+  int k_ = 0;
+  int digits_ = 0;
+  int64_t evaluations_ = 0;
+  std::vector<BracketTrace> traces_;
+};
+
+}  // namespace tracelon

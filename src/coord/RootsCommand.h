@@ -1,0 +1,30 @@
+// `tracelon roots`: the analysis command without windows.
+//
+//   tracelon roots [field options of tracelon plot] [--h TEXT] [--epsilon TEXT]
+//                  [--decimals TEXT] [--no-marks] [--png FILE]
+//
+// Runs "Вычислить" of the analysis window with those texts (by default the
+// window's: h "0,05", epsilon "0,001", 4 decimals, marks on) on a plot that is
+// not yet drawn, so the formulas are plotted first. Prints every row of the
+// results table as four cells separated by a tab, then the caption of the
+// results ("Результат (всего корней N)"). Message boxes go to the error
+// stream as `tracelon plot` writes them; --png writes the plot box with its
+// marks to FILE.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace tracelon {
+
+// args: the arguments after "roots". Returns the exit status: 0 when no
+// message was shown, 1 when one was (or the picture could not be written),
+// 2 for arguments that are not understood.
+int RunRootsCommand(const std::vector<std::string>& args);
+int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage line of the command.
+const char* RootsCommandUsage();
+
+}  // namespace tracelon

@@ -1,0 +1,121 @@
+#include "coord/RootsCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessGui.h"
+#include "platform/NumericText.h"
+
+namespace tracelon {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+Outcome Roots(const std::vector<std::string>& args) {
+  SetDecimalSeparator(',');
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = RunRootsCommand(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+struct CommandCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class RootsCommandCases : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(RootsCommandCases, PrintsTheTableAndCaption) {
+  const CommandCase& c = GetParam();
+  const Outcome outcome = Roots(c.args);
+  EXPECT_EQ(outcome.status, c.status);
+  EXPECT_EQ(outcome.out, c.out);
+  EXPECT_EQ(outcome.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roots, RootsCommandCases,
+    ::testing::Values(
+        CommandCase{"WorkedExample",
+                    {"--separator", ",", "--f1", "x*x", "--f2", "2"},
+                    0,
+                    "-1,45\t-1,4\t-1,4145\t-1,4142\n1,4\t1,45\t1,4145\t1,4142\n"
+                    "Результат (всего корней 2)\n",
+                    ""},
+        CommandCase{"PointSeparator",
+                    {"--separator", ".", "--f1", "x*x", "--f2", "2", "--decimals", "2"},
+                    0,
+                    "-1.45\t-1.4\t-1.41\t-1.41\n1.4\t1.45\t1.41\t1.41\n"
+                    "Результат (всего корней 2)\n",
+                    ""},
+        CommandCase{"StepAndRange",
+                    {"--f1", "x", "--f2", "0", "--h", "0,5", "--x-from", "-2", "--x-to", "2"},
+                    0,
+                    "-0,5\t0\t0\t0\nРезультат (всего корней 1)\n",
+                    ""},
+        CommandCase{"MissingFormula",
+                    {"--f1", "x"},
+                    1,
+                    "Результат (всего корней 0)\n",
+                    "Warning: Введены не все данные, необходимые для выполнения расчётов.\n"},
+        CommandCase{"EpsilonNoNumber",
+                    {"--f1", "x*x", "--f2", "2", "--epsilon", "abc"},
+                    1,
+                    "-1,45\t-1,4\t\t\nРезультат (всего корней 0)\n",
+                    "Error: Произошла неопознаная ошибка. Код 1021.\n"},
+        CommandCase{"PlottingFailurePassedOn",
+                    {"--f1", "x*x", "--f2", "2", "--step", "abc"},
+                    1,
+                    "Результат\n",
+                    "Tracelon: 'abc' is not a valid floating point value.\n"}),
+    [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST(RootsCommand, RefusesArgumentsItDoesNotKnow) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--bogus"}, {"--h"}, {"--separator", ";"}, {"--png"}}) {
+    const Outcome outcome = Roots(args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(outcome.out.empty());
+    EXPECT_NE(outcome.err.find("usage: tracelon roots"), std::string::npos);
+  }
+}
+
+TEST(RootsCommand, WritesThePlotWithItsMarks) {
+  HeadlessGui gui;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  const std::string marked = (dir / "tracelon-roots-marked.png").string();
+  const std::string plain = (dir / "tracelon-roots-plain.png").string();
+  ASSERT_EQ(Roots({"--f1", "x*x", "--f2", "2", "--png", marked}).status, 0);
+  ASSERT_EQ(Roots({"--f1", "x*x", "--f2", "2", "--png", plain, "--no-marks"}).status, 0);
+
+  const QImage withMarks(QString::fromStdString(marked));
+  const QImage withoutMarks(QString::fromStdString(plain));
+  ASSERT_EQ(withMarks.size(), QSize(550, 300));
+  ASSERT_EQ(withoutMarks.size(), QSize(550, 300));
+  for (int column : {240, 320}) {
+    EXPECT_EQ(withMarks.pixelColor(column, 5), QColor(158, 158, 248));
+    EXPECT_NE(withoutMarks.pixelColor(column, 5), QColor(158, 158, 248));
+  }
+  std::filesystem::remove(marked);
+  std::filesystem::remove(plain);
+
+  const Outcome unwritable = Roots({"--f1", "x*x", "--f2", "2", "--png", "/nonexistent/dir/a.png"});
+  EXPECT_EQ(unwritable.status, 1);
+  EXPECT_NE(unwritable.err.find("/nonexistent/dir/a.png"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tracelon

@@ -1,0 +1,301 @@
+#include "coord/Tcor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "RootSearchFakes.h"
+#include "platform/QtMessageSink.h"
+#include "platform/RecordingMessageSink.h"
+
+namespace tracelon {
+
+class TcorTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<Tcor> MakeWindow() {
+    auto window = std::make_unique<Tcor>(unit_, main_, [this] { ++plotChanges_; });
+    return window;
+  }
+
+  void RunWorkedExample(Tcor& window) {
+    main_.fields[Field::fni] = "x*x";
+    main_.fields[Field::fni1] = "2";
+    window.Button1->click();
+  }
+
+  PlotUnit unit_;
+  testing::FakeMain main_;
+  RecordingMessageSink windowMessages_;
+  int plotChanges_ = 0;
+
+ private slots:
+  void init() {
+    SetDecimalSeparator(',');
+    unit_ = PlotUnit{};
+    DrawAxes(unit_, -10, -5, 10, 5);
+    unit_.Plotted = 1;
+    main_ = testing::FakeMain{};
+    windowMessages_.Clear();
+    InstallWindowMessages(&windowMessages_);
+    plotChanges_ = 0;
+  }
+  void cleanup() { InstallWindowMessages(nullptr); }
+
+  void windowIsPlacedAndSized() {
+    auto window = MakeWindow();
+    QCOMPARE(window->objectName(), QStringLiteral("cor"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Анализ"));
+    QCOMPARE(window->size(), QSize(280, 461));
+    QCOMPARE(window->pos(), QPoint(490, 216));
+    QVERIFY(window->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!window->isVisible());
+  }
+
+  void controlsStandAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");  // width or height -1: as the text needs
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, const char* parent, QRect place, const char* text) {
+      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << place
+                          << QString::fromUtf8(text);
+    };
+    row("Label3", "cor", QRect(0, 1, -1, 13), "Текущая позиция курсора");
+    row("Label1", "cor", QRect(8, 16, -1, 13), "Координата X:");
+    row("labx", "cor", QRect(88, 16, -1, 13), "0");
+    row("Label2", "cor", QRect(8, 32, -1, 13), "Координата Y:");
+    row("laby", "cor", QRect(88, 32, -1, 13), "0");
+    row("Bevel1", "cor", QRect(0, 48, 297, 2), "");
+    row("Label7", "cor", QRect(0, 56, -1, 13), "Функция");
+    row("fn", "cor", QRect(56, 56, -1, 13), "-=0");
+    row("GroupBox1", "cor", QRect(0, 72, 280, 65), "Параметры анализа");
+    row("Label4", "GroupBox1", QRect(8, 16, -1, 13), "Промежуток расчёта:");
+    row("Label5", "GroupBox1", QRect(8, 32, -1, 13), "Х ");
+    row("lx", "GroupBox1", QRect(24, 32, -1, 13), "[-10...10]");
+    row("Label6", "GroupBox1", QRect(8, 48, -1, 13), "Y");
+    row("ly", "GroupBox1", QRect(24, 48, -1, 13), "[-5...5]");
+    row("Bevel8", "GroupBox1", QRect(120, 8, 2, 49), "");
+    row("hl", "GroupBox1", QRect(168, 18, -1, 13), "h=");
+    row("hv", "GroupBox1", QRect(184, 16, 89, 19), "0,05");
+    row("el", "GroupBox1", QRect(144, 42, -1, 13), "epsilon=");
+    row("ev", "GroupBox1", QRect(184, 40, 89, 19), "0,001");
+    row("gr", "cor", QRect(0, 144, 280, 281), "Результат");
+    row("Bevel2", "gr", QRect(8, 16, 261, 2), "");
+    row("Bevel3", "gr", QRect(8, 16, 2, 33), "");
+    row("Bevel4", "gr", QRect(72, 16, 2, 33), "");
+    row("Bevel5", "gr", QRect(137, 16, 3, 33), "");
+    row("Bevel6", "gr", QRect(203, 16, 2, 33), "");
+    row("Bevel7", "gr", QRect(268, 16, 2, 33), "");
+    row("Label8", "gr", QRect(32, 27, -1, 13), "X1");
+    row("Label9", "gr", QRect(96, 27, -1, 13), "X2");
+    row("Label10", "gr", QRect(152, 20, -1, 13), "Метод");
+    row("Label11", "gr", QRect(144, 32, -1, 13), "Деления");
+    row("Label12", "gr", QRect(218, 20, -1, 13), "Метод");
+    row("Label14", "gr", QRect(224, 32, -1, 13), "Хорд");
+    row("res", "gr", QRect(8, 48, 262, 185), "");
+    row("Label13", "gr", QRect(16, 240, -1, 13), "Знаков после запятой");
+    row("r", "gr", QRect(136, 236, 25, 19), "4");
+    row("no", "gr", QRect(16, 259, 177, 17), "Отображать корни на графике");
+    row("Button1", "cor", QRect(24, 432, 75, 25), "Вычислить");
+    row("Button2", "cor", QRect(184, 432, 75, 25), "Закрыть");
+  }
+
+  void controlsStandAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    auto window = MakeWindow();
+    auto* control = window->findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->pos(), place.topLeft());
+    if (place.width() >= 0) QCOMPARE(control->width(), place.width());
+    QCOMPARE(control->height(), place.height());
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) shown = edit->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) shown = button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(control)) shown = group->title();
+    QCOMPARE(shown, text);
+  }
+
+  void labelsShowTheirWholeText() {
+    auto window = MakeWindow();
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+    }
+    window->fn->setText(QStringLiteral("sin(x)+cos(x)-x*x*x+2=0"));
+    QVERIFY(window->fn->width() >= window->fn->sizeHint().width());
+  }
+
+  void defaultNumbersUseTheSeparatorInUse() {
+    SetDecimalSeparator('.');
+    auto window = MakeWindow();
+    QCOMPARE(window->hv->text(), QStringLiteral("0.05"));
+    QCOMPARE(window->ev->text(), QStringLiteral("0.001"));
+    QCOMPARE(window->r->text(), QStringLiteral("4"));
+    QVERIFY(window->no->isChecked());
+  }
+
+  void formCreateReadsTheMainWindowsFields() {
+    main_.fields[Field::xme] = "-20";
+    main_.fields[Field::xmae] = "3,5";
+    main_.fields[Field::yme] = "-1";
+    main_.fields[Field::ymae] = "1";
+    main_.fields[Field::fni] = "sin(x)";
+    main_.fields[Field::fni1] = "x+1";
+    auto window = MakeWindow();
+    QCOMPARE(window->lx->text(), QStringLiteral("[-20...3,5]"));
+    QCOMPARE(window->ly->text(), QStringLiteral("[-1...1]"));
+    QCOMPARE(window->fn->text(), QStringLiteral("sin(x)-x+1=0"));
+  }
+
+  void tableHasItsShape() {
+    auto window = MakeWindow();
+    QTableWidget* res = window->res;
+    QCOMPARE(res->columnCount(), 4);
+    QCOMPARE(res->rowCount(), 0);
+    QVERIFY(res->horizontalHeader()->isHidden());
+    QVERIFY(res->verticalHeader()->isHidden());
+    QCOMPARE(res->horizontalHeader()->defaultSectionSize(), 64);
+    QCOMPARE(res->verticalHeader()->defaultSectionSize(), 18);
+    QCOMPARE(res->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(res->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QCOMPARE(res->editTriggers(), QAbstractItemView::NoEditTriggers);
+  }
+
+  void tabOrderRunsThroughTheEditsTableAndButtons() {
+    auto window = MakeWindow();
+    QList<QWidget*> order;
+    QWidget* widget = window->hv;
+    do {
+      if (widget->focusPolicy() & Qt::TabFocus) order.append(widget);
+      widget = widget->nextInFocusChain();
+    } while (widget != window->hv);
+    const QList<QWidget*> expected{window->hv, window->ev,      window->res,    window->r,
+                                   window->no, window->Button1, window->Button2};
+    QCOMPARE(order, expected);
+  }
+
+  void calculateFillsTheTableAndCaption() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    QTableWidget* res = window->res;
+    QCOMPARE(res->rowCount(), 2);
+    const QStringList first{"-1,45", "-1,4", "-1,4145", "-1,4142"};
+    const QStringList second{"1,4", "1,45", "1,4145", "1,4142"};
+    for (int column = 0; column < 4; ++column) {
+      QCOMPARE(res->item(0, column)->text(), first[column]);
+      QCOMPARE(res->item(1, column)->text(), second[column]);
+    }
+    QCOMPARE(res->rowHeight(0), 18);
+    QCOMPARE(res->columnWidth(3), 64);
+    QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 2)"));
+    QCOMPARE(unit_.dr.Pixel(240, 100), RootMarkColour);
+    QCOMPARE(plotChanges_, 1);
+    QCOMPARE(window->Search().Count(), 2);
+
+    // A second run empties the table first.
+    main_.fields[Field::fni1] = "-1";
+    window->Button1->click();
+    QCOMPARE(res->rowCount(), 0);
+    QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 0)"));
+  }
+
+  void uncheckedBoxDrawsNoMarks() {
+    auto window = MakeWindow();
+    window->no->setChecked(false);
+    const std::vector<Colour> before = unit_.dr.Pixels();
+    RunWorkedExample(*window);
+    QCOMPARE(window->res->rowCount(), 2);
+    QVERIFY(unit_.dr.Pixels() == before);
+  }
+
+  void messagesOfTheSearchGoToTheMainWindowsSink() {
+    auto window = MakeWindow();
+    window->r->setText(QString());
+    RunWorkedExample(*window);
+    const std::vector<RecordingMessageSink::Message> expected{
+        RecordingMessageSink::Box(MessageKind::Error, "Произошла неопознаная ошибка. Код 1021.")};
+    QVERIFY(main_.sink.Messages() == expected);
+    QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 0)"));
+  }
+
+  void plottingFailurePassedOnGoesToTheDefaultErrorReport() {
+    auto window = MakeWindow();
+    unit_.Plotted = 0;
+    main_.fields[Field::stepe] = "abc";
+    RunWorkedExample(*window);
+    QCOMPARE(windowMessages_.Messages().size(), size_t{1});
+    QVERIFY(windowMessages_.Messages()[0].errorReport);
+    QCOMPARE(window->gr->title(), QStringLiteral("Результат"));
+    QCOMPARE(plotChanges_, 1);
+  }
+
+  void closeButtonAndCloseBoxHideTheWindow() {
+    auto window = MakeWindow();
+    window->ShowWindow();
+    QVERIFY(window->isVisible());
+    window->Button2->click();
+    QVERIFY(!window->isVisible());
+    window->ShowWindow();
+    QVERIFY(window->isVisible());
+    QVERIFY(window->close());
+    QVERIFY(!window->isVisible());
+    window->ShowWindow();
+    QVERIFY(window->isVisible());
+  }
+
+  void copyTakesTheSelectedRowsOrAll() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    const QString all =
+        QStringLiteral("-1,45\t-1,4\t-1,4145\t-1,4142\n1,4\t1,45\t1,4145\t1,4142\n");
+    QCOMPARE(window->CopyText(), all);
+    window->res->selectRow(1);
+    QCOMPARE(window->CopyText(), QStringLiteral("1,4\t1,45\t1,4145\t1,4142\n"));
+
+    window->CopyRows->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,4\t1,45\t1,4145\t1,4142\n"));
+    window->res->clearSelection();
+    window->CopyClick();
+    QCOMPARE(QApplication::clipboard()->text(), all);
+  }
+
+  void copyIsOnCtrlCAndTheContextMenu() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    QCOMPARE(window->res->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(window->res->actions().contains(window->CopyRows));
+    QCOMPARE(window->CopyRows->text(), QStringLiteral("Копировать"));
+
+    QApplication::clipboard()->clear();
+    window->ShowWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->res->setFocus();
+    window->res->selectRow(0);
+    QTest::keyClick(window->res, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-1,45\t-1,4\t-1,4145\t-1,4142\n"));
+  }
+};
+
+}  // namespace tracelon
+
+QTEST_MAIN(tracelon::TcorTest)
+#include "TcorTest.moc"
