@@ -1,0 +1,269 @@
+// The compiled evaluation gives what substituting x and rewriting the text
+// gives: the same success, the same output bits (also where it fails), the
+// same math failure.
+#include "recognition/CompiledFormula.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FormulaDifferential.h"
+#include "platform/Failures.h"
+#include "recognition/Formula.h"
+
+namespace tracelon {
+namespace {
+
+using differential::ByCompiled;
+using differential::ByRewriting;
+using differential::Describe;
+using differential::FormulaGenerator;
+using differential::ValueGenerator;
+
+class SeparatorScope {
+ public:
+  explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) {
+    SetDecimalSeparator(separator);
+  }
+  ~SeparatorScope() { SetDecimalSeparator(saved_); }
+
+ private:
+  char saved_;
+};
+
+// Compares both ways at every x; returns how many pairs differed.
+int CompareAt(const std::string& typed, const std::vector<Extended>& xs, Extended preset) {
+  std::string prepared = typed;
+  PrepareFormula(prepared, "x");
+  const CompiledFormula compiled = CompiledFormula::Prepare(typed);
+  EXPECT_EQ(compiled.PreparedText(), prepared) << typed;
+  int differences = 0;
+  for (Extended x : xs) {
+    const auto expected = ByRewriting(prepared, x, preset);
+    const auto actual = ByCompiled(compiled, x, preset);
+    if (!(expected == actual)) {
+      ++differences;
+      ADD_FAILURE() << "formula '" << typed << "' x=" << NumberToText(x) << " ("
+                    << static_cast<double>(x) << ")\n  rewriting: " << Describe(expected)
+                    << "\n  compiled:  " << Describe(actual);
+    }
+  }
+  return differences;
+}
+
+const std::vector<Extended>& PlainValues() {
+  static const std::vector<Extended> values = {0,
+                                               0.5L,
+                                               -0.5L,
+                                               1,
+                                               -1,
+                                               2,
+                                               -2,
+                                               3,
+                                               1e-5L,
+                                               -4,
+                                               1.5707963267949L,
+                                               10,
+                                               -10,
+                                               0.1L,
+                                               20000,
+                                               1e-11L,
+                                               1e300L,
+                                               1e4000L,
+                                               1e-4940L,
+                                               123456789012345678.0L};
+  return values;
+}
+
+// Texts whose every step is known: each example evaluated both ways.
+TEST(CompiledFormulaTest, KnownFormulasAgreeWithTheRewriting) {
+  const char* const formulas[] = {"sin(x)+cos(x)",
+                                  "Sin X + Cos X",
+                                  "sin(x)+2.5*x^2",
+                                  "2x",
+                                  "x2",
+                                  "xx",
+                                  "x,5",
+                                  "2pi",
+                                  "PI/2",
+                                  "3:4",
+                                  "|x-1|",
+                                  "|x",
+                                  "||x||",
+                                  "exp(x)",
+                                  "1e5",
+                                  "-x^2",
+                                  "2^3^2",
+                                  "8/2/2",
+                                  "(-2)^3",
+                                  "x^x",
+                                  "1/3",
+                                  "2sin(x)",
+                                  "--x",
+                                  "|x|",
+                                  "arccos(x)",
+                                  "arctg(x)",
+                                  "sin cos x",
+                                  "cos sin x",
+                                  "(x+1",
+                                  "1/x",
+                                  "ln(x)",
+                                  "x^0,5",
+                                  "(-8)^(1/3)",
+                                  "0^(-1)",
+                                  "tg(x)",
+                                  "ctg(x)",
+                                  "2*-x",
+                                  "x+",
+                                  "log(x)",
+                                  "lg(x)",
+                                  "exp(x)/(1+x^2)",
+                                  "|x-1|*ln(x+11)",
+                                  "x*x-2",
+                                  "arcsin(x)",
+                                  "x^(-1)",
+                                  "x^2147483648",
+                                  "(-x)^0,00000000001",
+                                  "x*x*x*x*x*x*x*x*x*x",
+                                  "exp(exp(exp(x)))",
+                                  "x/0,00000000001",
+                                  ")x(",
+                                  "()",
+                                  "x)",
+                                  "((((x))))",
+                                  "abs(x)+abs(-x)",
+                                  "x^0",
+                                  "0^x",
+                                  "1,2,3+x",
+                                  "x+1,2,3",
+                                  "sinx",
+                                  "sin-x",
+                                  "sin(x",
+                                  "exp",
+                                  "xexp(x)",
+                                  "2e",
+                                  "x^x^x",
+                                  "-(-(-x))",
+                                  "x-x",
+                                  "x*0",
+                                  "-x*0"};
+  for (char separator : {',', '.'}) {
+    SeparatorScope scope(separator);
+    for (const char* formula : formulas) {
+      CompareAt(formula, PlainValues(), 7.25L);
+      CompareAt(formula, PlainValues(), 0);
+    }
+  }
+}
+
+TEST(CompiledFormulaTest, TheCommonFormulasAreCompiled) {
+  for (const char* formula : {"sin(x)+cos(x)", "x*x-2", "sin(x)+2,5*x^2", "exp(x)/(1+x^2)",
+                              "|x-1|*ln(x+11)", "2x", "cos sin x", "log(x)", "(x+1"}) {
+    EXPECT_TRUE(CompiledFormula::Prepare(formula).IsCompiled()) << formula;
+  }
+}
+
+// A "#" typed by the user, or parentheses nested very deep, go by the
+// rewriting, with the same results.
+TEST(CompiledFormulaTest, TextsBeyondTheProgramGoByTheRewriting) {
+  const std::string deep = std::string(200, '(') + "x+1" + std::string(200, ')');
+  for (const std::string& formula :
+       {std::string("#5"), std::string("x#"), std::string("#x#"), std::string("2#+x"), deep}) {
+    EXPECT_FALSE(CompiledFormula::Prepare(formula).IsCompiled()) << formula;
+    CompareAt(formula, PlainValues(), 7.25L);
+  }
+}
+
+TEST(CompiledFormulaTest, ABlankTextIsRefusedAsByThePreparation) {
+  EXPECT_THROW(CompiledFormula::Prepare("   "), EAccessViolation);
+  EXPECT_THROW(CompiledFormula::Prepare(""), EAccessViolation);
+}
+
+// Math failures leave at the same point, with the output as far as the sum
+// had come.
+TEST(CompiledFormulaTest, FailuresLeaveAtTheSamePoint) {
+  struct Case {
+    const char* formula;
+    Extended x;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"lg(x)", 0, "EZeroDivide"},
+      {"exp(x)", 20000, "EOverflow"},
+      {"x+exp(x)", 20000, "EOverflow"},
+      {"1+x+x", 1e4932L, "EOverflow"},  // in the final sum, after 1 + x
+      {"(-x)^0,00000000001", 2, "EInvalidOp"},
+      {"x^x", -2147483648.5L, ""},        // refused by the power's test
+      {"1/x+lg(x-x)", 0, "EZeroDivide"},  // lg comes before the quotient
+  };
+  for (const Case& c : cases) {
+    std::string prepared = c.formula;
+    PrepareFormula(prepared, "x");
+    const auto expected = ByRewriting(prepared, c.x, 3.5L);
+    EXPECT_EQ(expected.failure, c.failure) << c.formula;
+    const auto actual = ByCompiled(CompiledFormula::Prepare(c.formula), c.x, 3.5L);
+    EXPECT_TRUE(expected == actual) << c.formula << "\n  rewriting: " << Describe(expected)
+                                    << "\n  compiled:  " << Describe(actual);
+  }
+}
+
+// Pairs of generated formulas and x values; TRACELON_DIFFERENTIAL_PAIRS sets
+// how many (the test suite runs a modest count, a longer run a million).
+TEST(CompiledFormulaTest, GeneratedFormulasAgreeWithTheRewriting) {
+  long pairs = 200000;
+  if (const char* wanted = std::getenv("TRACELON_DIFFERENTIAL_PAIRS")) {
+    pairs = std::strtol(wanted, nullptr, 10);
+  }
+  constexpr int ValuesPerFormula = 50;
+  FormulaGenerator formulas(1);
+  ValueGenerator values(2);
+  long compared = 0;
+  long formulaCount = 0;
+  long compiledCount = 0;
+  long successes = 0;
+  long raised = 0;
+  int differences = 0;
+  while (compared < pairs && differences < 20) {
+    SeparatorScope scope(formulaCount % 2 ? '.' : ',');
+    const std::string typed = formulas.Next();
+    std::string prepared = typed;
+    try {
+      PrepareFormula(prepared, "x");
+    } catch (const EAccessViolation&) {
+      EXPECT_THROW(CompiledFormula::Prepare(typed), EAccessViolation) << typed;
+      continue;
+    }
+    const CompiledFormula compiled = CompiledFormula::Prepare(typed);
+    ++formulaCount;
+    if (compiled.IsCompiled()) ++compiledCount;
+    for (int i = 0; i < ValuesPerFormula; ++i, ++compared) {
+      const Extended x = values.Next();
+      const Extended preset = i % 3 == 0 ? 0 : values.Next();
+      const auto expected = ByRewriting(prepared, x, preset);
+      const auto actual = ByCompiled(compiled, x, preset);
+      successes += expected.success;
+      raised += !expected.returned;
+      if (!(expected == actual)) {
+        ++differences;
+        ADD_FAILURE() << "formula '" << typed << "' prepared '" << prepared
+                      << "' x=" << NumberToText(x) << " preset " << NumberToText(preset)
+                      << "\n  rewriting: " << Describe(expected)
+                      << "\n  compiled:  " << Describe(actual);
+      }
+    }
+  }
+  // The comparison means something only if it reaches all three outcomes
+  // and the program rather than the fallback.
+  EXPECT_GT(compiledCount * 10, formulaCount * 9);
+  EXPECT_GT(successes * 5, compared);
+  EXPECT_GT((compared - successes - raised) * 10, compared);
+  EXPECT_GT(raised * 1000, compared);
+  std::printf("%ld pairs, %ld formulas (%ld compiled): %ld ok, %ld fail, %ld raised\n", compared,
+              formulaCount, compiledCount, successes, compared - successes - raised, raised);
+}
+
+}  // namespace
+}  // namespace tracelon
