@@ -32,6 +32,11 @@ TRACELON_FAILURE(EOverflow, EMathError, "Floating point overflow")
 TRACELON_FAILURE(EUnderflow, EMathError, "Floating point underflow")
 TRACELON_FAILURE(EConvertError, Exception, "Conversion error")
 TRACELON_FAILURE(EAccessViolation, Exception, "Access violation")
+// Files: one that cannot be opened for reading, one that cannot be created,
+// and one whose writing failed after it was created.
+TRACELON_FAILURE(EFOpenError, Exception, "Cannot open file")
+TRACELON_FAILURE(EFCreateError, Exception, "Cannot create file")
+TRACELON_FAILURE(EWriteError, Exception, "Stream write error")
 
 #undef TRACELON_FAILURE
 
