@@ -17,8 +17,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tracelon)
 set(CPACK_PACKAGE_VENDOR "Tracelon")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "plots functions and finds roots by bisection and chords, for a numerical-methods course")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "function plotter and root finder for a numerical-methods course")
 set(CPACK_PACKAGE_DESCRIPTION
     "Tracelon plots one or two functions of x, typed as formulas, in a fixed plot box with a\n\
 grid, axes and labels, and finds the roots of F1(x) - F2(x) = 0 on the plotted range by\n\
@@ -31,14 +30,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Tracelon developers")
 set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come in through dpkg-shlibdeps where it is
-# at hand; the font is read at run time.
+# at hand; the fonts are read at run time (Liberation Sans for the windows,
+# DejaVu Sans in its place and for the plot's labels).
 find_program(TRACELON_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TRACELON_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), fonts-dejavu-core")
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), fonts-liberation, fonts-dejavu-core")
 endif()
 
 include(CPack)

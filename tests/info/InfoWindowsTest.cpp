@@ -407,8 +407,12 @@ class InfoWindowsTest : public QObject {
       int pointSize;
     };
     const Face faces[] = {
-        {"Liberation Sans", 11, 0}, {"DejaVu Sans", 11, 0}, {"DejaVu Sans", 14, 0},
-        {"DejaVu Sans", 0, 8},      {"DejaVu Sans", 0, 10},
+        {"Liberation Sans Narrow", 11, 0},
+        {"Liberation Sans", 11, 0},
+        {"DejaVu Sans", 11, 0},
+        {"DejaVu Sans", 14, 0},
+        {"DejaVu Sans", 0, 8},
+        {"DejaVu Sans", 0, 10},
     };
     for (const char* name : {"hlp", "AboutBox", "AboutA", "bgrpt"}) {
       for (const Face& face : faces) {
