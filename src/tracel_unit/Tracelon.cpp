@@ -4,16 +4,15 @@
 #include <vector>
 
 #include "coord/RootsCommand.h"
+#include "tracel_unit/EvalCommand.h"
 #include "tracel_unit/PlotCommand.h"
 #include "tracel_unit/Program.h"
 
 namespace {
 
 int PrintUsage() {
-  std::fputs(
-      "usage: tracelon\n"
-      "       tracelon eval [--separator ,|.] FORMULA X [X ...]\n",
-      stderr);
+  std::fputs("usage: tracelon\n", stderr);
+  std::fprintf(stderr, "       %s\n", tracelon::EvalCommandUsage());
   std::fprintf(stderr, "       %s\n", tracelon::PlotCommandUsage());
   std::fprintf(stderr, "       %s\n", tracelon::RootsCommandUsage());
   return 2;
@@ -24,6 +23,7 @@ int PrintUsage() {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tracelon::RunProgram(argc, argv);
+  if (args[0] == "eval") return tracelon::RunEvalCommand({args.begin() + 1, args.end()});
   if (args[0] == "plot") return tracelon::RunPlotCommand({args.begin() + 1, args.end()});
   if (args[0] == "roots") return tracelon::RunRootsCommand({args.begin() + 1, args.end()});
   return PrintUsage();

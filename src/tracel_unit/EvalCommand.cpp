@@ -1,0 +1,76 @@
+#include "tracel_unit/EvalCommand.h"
+
+#include <QLocale>
+#include <QString>
+#include <iostream>
+#include <optional>
+
+#include "platform/Failures.h"
+#include "platform/NumericText.h"
+#include "recognition/Formula.h"
+
+namespace tracelon {
+
+const char* EvalCommandUsage() { return "tracelon eval [--separator ,|.] FORMULA X [X ...]"; }
+
+char LocaleDecimalSeparator() {
+  return QLocale::system().decimalPoint() == QStringLiteral(".") ? '.' : ',';
+}
+
+int RunEvalCommand(const std::vector<std::string>& args) {
+  return RunEvalCommand(args, std::cout, std::cerr);
+}
+
+int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  auto usage = [&err] {
+    err << "usage: " << EvalCommandUsage() << '\n';
+    return 2;
+  };
+  std::size_t next = 0;
+  std::optional<char> separator;
+  if (next < args.size() && args[next] == "--separator") {
+    if (next + 1 >= args.size() || (args[next + 1] != "," && args[next + 1] != ".")) {
+      return usage();
+    }
+    separator = args[next + 1][0];
+    next += 2;
+  }
+  if (args.size() < next + 2) return usage();
+  SetDecimalSeparator(separator ? *separator : LocaleDecimalSeparator());
+
+  const std::string& formula = args[next];
+  std::vector<Extended> points;
+  for (std::size_t i = next + 1; i < args.size(); ++i) {
+    try {
+      points.push_back(TextToNumber(args[i]));
+    } catch (const EConvertError& failure) {
+      err << failure.what() << '\n';
+      return 2;
+    }
+  }
+
+  std::string prepared = formula;
+  const char* preparationFailure = nullptr;
+  try {
+    PrepareFormula(prepared, "x");
+  } catch (const Exception& failure) {
+    preparationFailure = failure.ClassName();
+  }
+  for (Extended x : points) {
+    if (preparationFailure) {
+      out << "raise\t" << preparationFailure << '\n';
+      continue;
+    }
+    Extended output = 0;
+    try {
+      const bool evaluated = EvaluateFormula(SubstituteVariable(prepared, 'x', x), output);
+      out << (evaluated ? "ok\t" : "fail\t") << NumberToText(output) << '\n';
+    } catch (const Exception& failure) {
+      out << "raise\t" << failure.ClassName() << '\n';
+    }
+  }
+  out.flush();
+  return 0;
+}
+
+}  // namespace tracelon
