@@ -118,7 +118,8 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
 template <typename Notice>
 void NoticeNames(const std::string& text, std::size_t i, Notice notice) {
   for (std::size_t index = 0; index < FormulaFunctionNames.size(); ++index) {
-    if (text.compare(i, FormulaFunctionNames[index].size(), FormulaFunctionNames[index]) == 0) {
+    const std::string_view name = FormulaFunctionNames[index];
+    if (text[i] == name[0] && text.compare(i, name.size(), name) == 0) {
       notice(index);
     }
   }
