@@ -1,0 +1,19 @@
+// Text of the favourites files: Windows-1251, one byte per character. The
+// program holds UTF-8; these convert between the two through iconv.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tracelon {
+
+// Every byte becomes its character. The one byte Windows-1251 leaves
+// unassigned (0x98) becomes the control character of the same number, as
+// the Windows converter reads it, so that it is written back unchanged.
+std::string Cp1251ToUtf8(std::string_view cp1251);
+
+// Every character becomes its byte; a character Windows-1251 cannot hold,
+// and every byte that is not part of well-formed UTF-8, becomes "?".
+std::string Utf8ToCp1251(std::string_view utf8);
+
+}  // namespace tracelon

@@ -1,0 +1,23 @@
+// The items of the favourites window's pick lists as the window draws them:
+// 16 pixels high, the text 2 pixels from the left edge.
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace tracelon {
+
+class FavItemDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  static constexpr int ItemHeight = 16;
+  static constexpr int TextLeft = 2;
+
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace tracelon

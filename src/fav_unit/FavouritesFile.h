@@ -1,0 +1,25 @@
+// One favourites file on disk: its items as UTF-8 texts, the file in
+// Windows-1251 with CR LF after every item.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tracelon {
+
+// The items of the file at `path`. A missing file is created empty and gives
+// no items. Raises EFOpenError when the file exists but cannot be opened or
+// read (a directory or a device of that name included), EFCreateError when a
+// missing file cannot be created. The text ends at its first NUL byte; what
+// follows is not read.
+std::vector<std::string> ReadFavouritesFile(const std::string& path);
+
+// Writes `items` as the file at `path`, created anew or replaced. The text goes
+// into a new file in the same directory first, which then takes the old one's
+// place: until then the old file stays whole, and a failure leaves it as it
+// was. A link keeps pointing at the file; a replaced file keeps its
+// permissions. Raises EFCreateError when the new file cannot be created,
+// EWriteError when writing it or putting it in place fails.
+void WriteFavouritesFile(const std::string& path, const std::vector<std::string>& items);
+
+}  // namespace tracelon
