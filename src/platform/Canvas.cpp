@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -57,25 +58,17 @@ QGuiApplication& GuiApplication() {
   return *app;
 }
 
-// The family loaded for the running application object.
-QString LoadedFamily() {
-  static const void* loadedFor = nullptr;
-  static QString family;
-  QGuiApplication* app = &GuiApplication();
-  if (loadedFor != app) {
-    family = FallbackFamily;
-    int id = QFontDatabase::addApplicationFont(FontFile);
-    if (id >= 0) {
-      QStringList families = QFontDatabase::applicationFontFamilies(id);
-      if (!families.isEmpty()) family = families.front();
-    }
-    loadedFor = app;
+QString LoadFamily() {
+  int id = QFontDatabase::addApplicationFont(FontFile);
+  if (id >= 0) {
+    QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (!families.isEmpty()) return families.front();
   }
-  return family;
+  return FallbackFamily;
 }
 
-QFont CanvasFont() {
-  QFont font(LoadedFamily());
+QFont MakeFont() {
+  QFont font(LoadFamily());
   font.setPixelSize(FontPixelSize);
   font.setWeight(QFont::Normal);
   font.setStyle(QFont::StyleNormal);
@@ -86,48 +79,80 @@ QFont CanvasFont() {
   return font;
 }
 
-TextImage RenderText(const std::string& text) {
-  QFont font = CanvasFont();
-  QFontMetrics metrics(font);
-  QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  TextImage result;
-  result.width = std::max(0, metrics.horizontalAdvance(qtext));
-  result.height = metrics.height();
-  if (result.width == 0 || result.height == 0) return result;
-  QImage image(result.width, result.height, QImage::Format_RGB32);
-  image.fill(Qt::white);
-  {
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(0, metrics.ascent(), qtext);
+// The font, its metrics and the texts rendered so far, for one application
+// object; dropped when that object goes.
+class TextRenderer {
+ public:
+  TextRenderer() : font_(MakeFont()), metrics_(font_) {}
+
+  const QFont& Font() const { return font_; }
+  int Height() const { return metrics_.height(); }
+
+  // Labels repeat from one picture to the next; each text is rendered once.
+  const TextImage& Text(const std::string& text) {
+    if (cache_.size() > 4096) cache_.clear();
+    auto found = cache_.find(text);
+    if (found == cache_.end()) found = cache_.emplace(text, Render(text)).first;
+    return found->second;
   }
-  result.ink.resize(static_cast<std::size_t>(result.width) * result.height);
-  for (int y = 0; y < result.height; ++y) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < result.width; ++x) {
-      result.ink[static_cast<std::size_t>(y) * result.width + x] = qGray(line[x]) < 128 ? 1 : 0;
+
+ private:
+  TextImage Render(const std::string& text) {
+    QString qtext = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    TextImage result;
+    result.width = std::max(0, metrics_.horizontalAdvance(qtext));
+    result.height = metrics_.height();
+    if (result.width == 0 || result.height == 0) return result;
+    if (scratch_.width() < result.width || scratch_.height() < result.height) {
+      scratch_ = QImage(std::max(result.width, 256), result.height, QImage::Format_RGB32);
     }
+    scratch_.fill(Qt::white);
+    {
+      QPainter painter(&scratch_);
+      painter.setRenderHint(QPainter::TextAntialiasing, false);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setClipRect(0, 0, result.width, result.height);
+      painter.setFont(font_);
+      painter.setPen(Qt::black);
+      painter.drawText(0, metrics_.ascent(), qtext);
+    }
+    result.ink.resize(static_cast<std::size_t>(result.width) * result.height);
+    for (int y = 0; y < result.height; ++y) {
+      const QRgb* line = reinterpret_cast<const QRgb*>(scratch_.constScanLine(y));
+      for (int x = 0; x < result.width; ++x) {
+        result.ink[static_cast<std::size_t>(y) * result.width + x] = qGray(line[x]) < 128 ? 1 : 0;
+      }
+    }
+    return result;
   }
-  return result;
+
+  QFont font_;
+  QFontMetrics metrics_;
+  QImage scratch_;
+  std::unordered_map<std::string, TextImage> cache_;
+};
+
+std::mutex RendererMutex;
+std::unique_ptr<TextRenderer> Renderer;
+const void* RendererApp = nullptr;
+
+void DropRenderer() {
+  std::lock_guard lock(RendererMutex);
+  Renderer.reset();
+  RendererApp = nullptr;
 }
 
-// Labels repeat from one picture to the next; each text is rendered once.
-const TextImage& CachedText(const std::string& text) {
-  static std::mutex mutex;
-  static std::unordered_map<std::string, TextImage> cache;
-  static const void* cachedFor = nullptr;
-  std::lock_guard lock(mutex);
-  const void* app = &GuiApplication();
-  if (cachedFor != app || cache.size() > 4096) {
-    cache.clear();
-    cachedFor = app;
+// Runs work with the renderer of the running application object.
+template <typename Work>
+auto WithRenderer(Work work) {
+  QGuiApplication* app = &GuiApplication();
+  std::lock_guard lock(RendererMutex);
+  if (RendererApp != app || !Renderer) {
+    Renderer = std::make_unique<TextRenderer>();
+    if (RendererApp == nullptr) qAddPostRoutine(DropRenderer);
+    RendererApp = app;
   }
-  auto found = cache.find(text);
-  if (found == cache.end()) found = cache.emplace(text, RenderText(text)).first;
-  return found->second;
+  return work(*Renderer);
 }
 
 }  // namespace
@@ -247,7 +272,9 @@ void Canvas::ExtTextOutA(int64_t x, int64_t y, const std::string& text) {
   y = ClampCoordinate(y);
   // Nothing of a text far outside the box can show; no need to render it.
   if (x >= Width || y >= Height || x < -4096 || y < -4096) return;
-  const TextImage& image = CachedText(text);
+  // The renderer's cache keeps the image while the application object lives.
+  const TextImage& image =
+      WithRenderer([&](TextRenderer& r) -> const TextImage& { return r.Text(text); });
   const int64_t left = std::max<int64_t>(x, 0);
   const int64_t right = std::min<int64_t>(x + image.width, Width);
   const int64_t top = std::max<int64_t>(y, 0);
@@ -261,13 +288,16 @@ void Canvas::ExtTextOutA(int64_t x, int64_t y, const std::string& text) {
   }
 }
 
-int Canvas::TextWidth(const std::string& text) { return CachedText(text).width; }
+int Canvas::TextWidth(const std::string& text) {
+  return WithRenderer([&](TextRenderer& r) { return r.Text(text).width; });
+}
 
-int Canvas::TextHeight() { return QFontMetrics(CanvasFont()).height(); }
+int Canvas::TextHeight() {
+  return WithRenderer([](TextRenderer& r) { return r.Height(); });
+}
 
 std::string Canvas::FontFamily() {
-  GuiApplication();
-  return QFontInfo(CanvasFont()).family().toStdString();
+  return WithRenderer([](TextRenderer& r) { return QFontInfo(r.Font()).family().toStdString(); });
 }
 
 void Canvas::RepaintNow() {

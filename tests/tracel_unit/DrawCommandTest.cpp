@@ -1,0 +1,368 @@
+// The draw command: the curves in pixel and segment mode, the points that do
+// not evaluate, the failure table, the step guard and the field conversions.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "PlotPictures.h"
+#include "platform/Failures.h"
+#include "platform/RecordingMessageSink.h"
+#include "tracel_unit/CommandLineHost.h"
+#include "tracel_unit/FieldOptions.h"
+#include "tracel_unit/PlotUnit.h"
+
+namespace tracelon {
+namespace {
+
+using testing::CountColour;
+using Message = RecordingMessageSink::Message;
+
+// The main window as the draw command sees it: after its start-up picture of
+// the design ranges, with the field texts each test sets.
+class DrawCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator(',');
+    DrawAxes(unit, -10, -5, 10, 5);
+    unit.dr.SetRepaintHook([this] { ++repaints; });
+  }
+
+  void Set(Field field, std::string text) { fields.SetText(field, std::move(text)); }
+
+  void Draw() { DrawCommand(unit, host); }
+
+  std::set<std::pair<int, int>> PixelsOf(Colour colour) const {
+    std::set<std::pair<int, int>> found;
+    for (int y = 0; y < Canvas::Height; ++y) {
+      for (int x = 0; x < Canvas::Width; ++x) {
+        if (unit.dr.Pixel(x, y) == colour) found.insert({x, y});
+      }
+    }
+    return found;
+  }
+
+  const std::vector<Message>& Messages() const { return sink.Messages(); }
+
+  PlotUnit unit;
+  FieldOptions fields;
+  RecordingMessageSink sink;
+  CommandLineHost host{fields, sink};
+  int repaints = 0;
+};
+
+TEST_F(DrawCommandTest, IdentityInPixelModeFollowsTheDiagonal) {
+  Set(Field::fni, "x");
+  Draw();
+  EXPECT_EQ(unit.Plotted, 1);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(host.WaitShown());
+  EXPECT_EQ(repaints, 2);  // before the axes, and by the axes
+  EXPECT_EQ(unit.dr.PenColor(), clBlack);
+  EXPECT_EQ(CountColour(unit.dr, clBlue), 0);  // F2 is empty
+  EXPECT_EQ(unit.dr.Pixel(280, 150), clRed);
+  auto red = PixelsOf(clRed);
+  // Every red pixel lies on the line through the origin with slope -30/28
+  // (in rows), and every column from y = 5 down to y = -5 has one.
+  std::set<int> columns;
+  for (auto [x, y] : red) {
+    double row = 150 - (x - 280) * 30.0 / 28;
+    EXPECT_NEAR(y, row, 1.6) << x;
+    columns.insert(x);
+  }
+  for (int x = 142; x <= 418; ++x) EXPECT_TRUE(columns.count(x)) << x;
+  EXPECT_GE(*columns.begin(), 139);
+  EXPECT_LE(*columns.rbegin(), 421);
+  // Row 0 is the frame again, redrawn after the curve.
+  for (int x = 0; x < Canvas::Width; ++x) ASSERT_EQ(unit.dr.Pixel(x, 0), clBlack) << x;
+  // The loop ends with the first x beyond 10, whose value it has left.
+  EXPECT_GT(unit.PlotX, 10);
+  EXPECT_LT(unit.PlotX, 10.0011L);
+  EXPECT_NEAR(static_cast<double>(unit.PlotValue), static_cast<double>(unit.PlotX), 1e-12);
+}
+
+struct ModeCase {
+  const char* name;
+  uint8_t pixelMode;
+  const char* step;
+  int redPixels;
+};
+
+class CurveModeTest : public DrawCommandTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// F1 = x with the step 1: pixel mode sets the points x = -4 ... 4 (x = 5 is
+// under the frame); segment mode joins the points from the start x = -10 at
+// (0, 450) to the end: one pixel on each row of the box but row 0.
+TEST_P(CurveModeTest, IdentityWithUnitStep) {
+  const ModeCase& c = GetParam();
+  unit.PixelMode = c.pixelMode;
+  Set(Field::fni, "x");
+  Set(Field::stepe, c.step);
+  Draw();
+  EXPECT_EQ(CountColour(unit.dr, clRed), c.redPixels);
+  EXPECT_EQ(unit.dr.Pixel(280, 150), clRed);
+  EXPECT_EQ(unit.dr.Pixel(168, 270), clRed);
+  EXPECT_EQ(unit.dr.Pixel(392, 30), clRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CurveModeTest,
+                         ::testing::Values(ModeCase{"pixels", 1, "1", 9},
+                                           ModeCase{"segments", 0, "1", 299},
+                                           ModeCase{"any_other_value_is_segments", 7, "1", 299}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// xme above xmae: the mapping of the start-up picture stays, and the curve is
+// the start x = -2 and one point a step further, x = -1, beyond xmax.
+class InvertedRangeTest : public DrawCommandTest {
+ protected:
+  void SetUp() override {
+    DrawCommandTest::SetUp();
+    Set(Field::xme, "-2");
+    Set(Field::xmae, "-3");
+    Set(Field::stepe, "1");
+    Set(Field::fni, "x");
+  }
+};
+
+TEST_F(InvertedRangeTest, SegmentLeavesOutItsEndPixel) {
+  unit.PixelMode = 0;
+  Draw();
+  auto red = PixelsOf(clRed);
+  EXPECT_EQ(red.size(), 30u);  // (224, 210) up to (252, 180), one pixel a row
+  EXPECT_TRUE(red.count({224, 210}));
+  EXPECT_FALSE(red.count({252, 180}));
+  EXPECT_EQ(unit.dr.Pixel(252, 180), clSilver);  // grid crossing under the end point
+  for (int row = 181; row <= 210; ++row) {
+    bool onRow = false;
+    for (auto [x, y] : red) onRow = onRow || y == row;
+    EXPECT_TRUE(onRow) << row;
+  }
+}
+
+TEST_F(InvertedRangeTest, PixelModeDrawsOnlyThePointAfterTheStart) {
+  Draw();
+  EXPECT_EQ(PixelsOf(clRed), (std::set<std::pair<int, int>>{{252, 180}}));
+}
+
+TEST_F(InvertedRangeTest, SecondCurveStartsItsOwnLine) {
+  unit.PixelMode = 0;
+  Set(Field::fni1, "x+1");
+  Draw();
+  auto blue = PixelsOf(clBlue);
+  EXPECT_EQ(blue.size(), 30u);  // (224, 180) up to (252, 150)
+  EXPECT_TRUE(blue.count({224, 180}));
+  // No segment joins the end of F1 at (252, 180) to the start of F2.
+  for (int x = 225; x < 252; ++x) EXPECT_FALSE(blue.count({x, 180})) << x;
+  EXPECT_EQ(PixelsOf(clRed).size(), 30u);
+}
+
+// 1/x cannot be evaluated at 0: with x -1, -0,5, 0, 0,5, 1, 1,5 the point at 0
+// is left out, and the line breaks there.
+class FailedPointTest : public DrawCommandTest {
+ protected:
+  void SetUp() override {
+    DrawCommandTest::SetUp();
+    Set(Field::xme, "-1");
+    Set(Field::xmae, "1");
+    Set(Field::stepe, "0,5");
+    Set(Field::fni, "1/x");
+  }
+};
+
+TEST_F(FailedPointTest, PixelModeLeavesThePointOut) {
+  Draw();
+  EXPECT_EQ(unit.mapping.ScaleX, 275);
+  // x = -0,5 at column 137 (-137,5 rounds to -138), x = 0,5 at 413; x = 1 at
+  // column 550 and the start are not drawn.
+  EXPECT_EQ(PixelsOf(clRed), (std::set<std::pair<int, int>>{{137, 210}, {413, 90}}));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(unit.Plotted, 1);
+}
+
+TEST_F(FailedPointTest, SegmentModeBreaksTheLine) {
+  unit.PixelMode = 0;
+  Draw();
+  auto red = PixelsOf(clRed);
+  EXPECT_TRUE(red.count({1, 180}));    // the start x = -1 begins the first segment
+  EXPECT_TRUE(red.count({136, 210}));  // which ends before x = -0,5
+  EXPECT_TRUE(red.count({413, 90}));   // the line starts again at x = 0,5
+  EXPECT_TRUE(red.count({549, 120}));  // towards x = 1
+  for (auto [x, y] : red) EXPECT_FALSE(x >= 137 && x <= 412) << x << ", " << y;
+}
+
+struct FailureCase {
+  const char* name;
+  const char* f1;
+  const char* f2;
+  const char* xFrom;
+  const char* xTo;
+  const char* step;
+  const char* message;
+  bool passedOn;
+  bool redShown;  // points of F1 drawn before the failure
+};
+
+class FailureTableTest : public DrawCommandTest,
+                         public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTableTest, ShowsTheMessageAndEndsAsTheTableSays) {
+  const FailureCase& c = GetParam();
+  unit.PixelMode = 0;
+  Set(Field::fni, c.f1);
+  Set(Field::fni1, c.f2);
+  Set(Field::xme, c.xFrom);
+  Set(Field::xmae, c.xTo);
+  Set(Field::stepe, c.step);
+  if (c.passedOn) {
+    EXPECT_THROW(Draw(), EOverflow);
+    EXPECT_EQ(unit.Plotted, 1);
+    EXPECT_EQ(unit.dr.PenColor(), clRed);  // left as the curve had it
+    EXPECT_EQ(repaints, 2);                // no repaint after the message
+  } else {
+    EXPECT_NO_THROW(Draw());
+    EXPECT_EQ(unit.Plotted, 0);
+    EXPECT_EQ(unit.dr.PenColor(), clBlack);
+    EXPECT_EQ(repaints, 3);
+    // The frame is drawn again over the points.
+    for (int y = 0; y < Canvas::Height; ++y) ASSERT_EQ(unit.dr.Pixel(0, y), clBlack) << y;
+    for (int x = 0; x < Canvas::Width; ++x) ASSERT_EQ(unit.dr.Pixel(x, 0), clBlack) << x;
+  }
+  EXPECT_EQ(Messages(),
+            std::vector<Message>{RecordingMessageSink::Box(MessageKind::Error, c.message)});
+  EXPECT_FALSE(host.WaitShown());
+  EXPECT_EQ(CountColour(unit.dr, clRed) > 0, c.redShown);
+  EXPECT_EQ(CountColour(unit.dr, clBlue), 0);  // F2 is never reached or fails at once
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailureTableTest,
+    ::testing::Values(
+        FailureCase{"empty_formula", "", "x", "-10", "10", "0,001",
+                    "Проверьте правильность ввода исходных данных.", false, false},
+        // lg fails the test for -1 and -0,5 (not drawn) and raises at 0.
+        FailureCase{"division_by_zero", "lg(x)", "x", "-1", "1", "0,5",
+                    "Произошла математическая ошибка. Деление на ноль. Код 001.", false, false},
+        // 10^30 * 30 pixels does not round to 64 bits.
+        FailureCase{"pixel_beyond_64_bits", "10^30", "x", "-10", "10", "0,001",
+                    "Произошла математическая ошибка. Инструкция с недопустимыми аргументами. "
+                    "Код 003.",
+                    false, false},
+        // A blank second formula is not empty: F1 is drawn, F2 fails.
+        FailureCase{"blank_second_formula", "x", "   ", "-10", "10", "0,001",
+                    "Проверьте правильность ввода исходных данных.", false, true},
+        // Overflow is passed on after its own message.
+        FailureCase{"overflow_passed_on", "exp(x)", "x", "20000", "20001", "1",
+                    "Произошла неопознаная ошибка. Код 1021.", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawCommandTest, InvalidOperationAfterSomePointsKeepsThem) {
+  Set(Field::fni, "x^30");
+  Set(Field::fni1, "x");
+  Set(Field::xme, "0");
+  Draw();  // from about x = 3,8 on, x^30 pixels do not fit in 64 bits
+  EXPECT_EQ(Messages(),
+            std::vector<Message>{RecordingMessageSink::Box(
+                MessageKind::Error,
+                "Произошла математическая ошибка. Инструкция с недопустимыми аргументами. Код "
+                "003.")});
+  EXPECT_GT(CountColour(unit.dr, clRed), 10);
+  EXPECT_EQ(CountColour(unit.dr, clBlue), 0);
+  EXPECT_EQ(unit.Plotted, 0);
+}
+
+struct StepCase {
+  const char* name;
+  const char* xFrom;
+  const char* xTo;
+  const char* step;
+};
+
+class StepGuardTest : public DrawCommandTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(StepGuardTest, RefusesBeforeAnythingIsPlotted) {
+  const StepCase& c = GetParam();
+  Set(Field::fni, "x");
+  Set(Field::xme, c.xFrom);
+  Set(Field::xmae, c.xTo);
+  Set(Field::stepe, c.step);
+  Draw();
+  EXPECT_EQ(Messages(),
+            std::vector<Message>{RecordingMessageSink::Box(MessageKind::Warning, StepRefusedText)});
+  EXPECT_EQ(unit.Plotted, 0);
+  EXPECT_FALSE(host.WaitShown());
+  EXPECT_EQ(CountColour(unit.dr, clRed), 0);
+  EXPECT_EQ(unit.dr.PenColor(), clBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepGuardTest,
+    ::testing::Values(StepCase{"zero", "-10", "10", "0"},
+                      StepCase{"negative", "-10", "10", "-0,001"},
+                      StepCase{"negative_on_an_inverted_range", "10", "-10", "-1"},
+                      // 20 / 1E-7: two hundred million points.
+                      StepCase{"too_many_points", "-10", "10", "0,0000001"},
+                      // x + 1E-300 = x for every x of the range.
+                      StepCase{"does_not_move_x", "-10", "10", "1E-300"},
+                      // Few points, but at 1E15 a step of 1E-5 is below one unit in the last
+                      // place of x.
+                      StepCase{"does_not_move_large_x", "1E15", "1000000000000001", "0,00001"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawCommandTest, TinyStepOnAnInvertedRangeEndsAfterOnePoint) {
+  Set(Field::fni, "x");
+  Set(Field::xme, "-2");
+  Set(Field::xmae, "-3");
+  Set(Field::stepe, "1E-300");
+  Draw();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(unit.Plotted, 1);
+  EXPECT_EQ(PixelsOf(clRed), (std::set<std::pair<int, int>>{{224, 210}}));
+}
+
+TEST_F(DrawCommandTest, StepThatIsNotANumberIsPassedOnAfterTheAxes) {
+  Set(Field::fni, "x");
+  Set(Field::xme, "0");
+  Set(Field::stepe, "abc");
+  EXPECT_THROW(Draw(), EConvertError);
+  EXPECT_EQ(unit.mapping.OriginX, 0);  // the axes of the new ranges
+  EXPECT_EQ(unit.mapping.ScaleX, 55);
+  EXPECT_EQ(unit.Plotted, 1);
+  EXPECT_FALSE(host.WaitShown());
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(CountColour(unit.dr, clRed), 0);
+}
+
+TEST_F(DrawCommandTest, RangeThatIsNotANumberLeavesTheBoxAsItWas) {
+  Set(Field::fni, "x");
+  Set(Field::xme, "0");
+  Set(Field::ymae, "five");
+  const std::vector<Colour> before = unit.dr.Pixels();
+  EXPECT_THROW(Draw(), EConvertError);
+  EXPECT_TRUE(unit.dr.Pixels() == before);
+  EXPECT_EQ(unit.mapping.OriginX, 280);
+  EXPECT_EQ(unit.Plotted, 1);
+  EXPECT_FALSE(host.WaitShown());
+}
+
+TEST_F(DrawCommandTest, FailureOfTheAxesIsPassedOn) {
+  Set(Field::fni, "x");
+  Set(Field::xmae, "1E19");
+  EXPECT_THROW(Draw(), EInvalidOp);
+  EXPECT_EQ(unit.Plotted, 1);
+  EXPECT_FALSE(host.WaitShown());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(DrawCommandTest, WaitWindowIsShownWhileThePointsAreWorkedOut) {
+  Set(Field::fni, "x");
+  Set(Field::stepe, "1");
+  std::vector<bool> shown;
+  unit.dr.SetRepaintHook([&] { shown.push_back(host.WaitShown()); });
+  Draw();
+  EXPECT_EQ(shown, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(host.WaitShown());
+}
+
+}  // namespace
+}  // namespace tracelon
