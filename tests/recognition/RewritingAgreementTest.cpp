@@ -113,6 +113,30 @@ TEST_P(RewritingAgreementTest, RawTextsAgree) {
   }
 }
 
+TEST_P(RewritingAgreementTest, AnyBytesAgree) {
+  SeparatorScope scope(GetParam());
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> length(0, 24);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int n = 0; n < 20000; ++n) {
+    std::string text(static_cast<std::size_t>(length(random)), '\0');
+    for (char& c : text) c = static_cast<char>(byte(random));
+    std::string prepared = text;
+    std::string literalPrepared = text;
+    try {
+      PrepareFormula(prepared, "x");
+      literal::PrepareFormula(literalPrepared, "x");
+    } catch (const EAccessViolation&) {
+      continue;
+    }
+    ASSERT_EQ(prepared, literalPrepared);
+    ASSERT_EQ(RunEvaluation(EvaluateFormula, text), RunEvaluation(literal::EvaluateFormula, text));
+    const std::string substituted = SubstituteVariable(prepared, 'x', 0.5L);
+    ASSERT_EQ(RunEvaluation(EvaluateFormula, substituted),
+              RunEvaluation(literal::EvaluateFormula, substituted));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothSeparators, RewritingAgreementTest, ::testing::Values(',', '.'),
                          [](const auto& info) { return SeparatorName(info.param); });
 
