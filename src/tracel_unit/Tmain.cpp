@@ -164,14 +164,17 @@ void Tmain::BuildControls() {
   dr->move(8, 24);
 
   cord = MakeGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
+  // The readout rows lie 12 pixels apart.
   Label8 = MakeLabel(cord, "Label8", QStringLiteral("X:"), 8, 12);
+  Label8->resize(Label8->width(), 12);
   Label5 = new QLabel(QStringLiteral("0"), cord);
   Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setGeometry(24, 12, 55, 13);
+  Label5->setGeometry(24, 12, 55, 12);
   Label9 = MakeLabel(cord, "Label9", QStringLiteral("Y:"), 8, 24);
+  Label9->resize(Label9->width(), 12);
   Label7 = new QLabel(QStringLiteral("0"), cord);
   Label7->setObjectName(QStringLiteral("Label7"));
-  Label7->setGeometry(24, 24, 55, 13);
+  Label7->setGeometry(24, 24, 55, 12);
   // Opaque over the plot box's corner, the caption's strip included.
   cord->setStyleSheet(cord->styleSheet() +
                       QStringLiteral("QGroupBox { background-color: palette(window);"

@@ -9,8 +9,11 @@
 namespace tracelon {
 
 Twaite::Twaite(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("waite"));
+  // The keyboard stays with the window the user works in.
+  setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("Пожалуйста подождите..."));
   // Before the window system has framed the window its frame is unknown:
   // start with the whole outer size and no client height.
