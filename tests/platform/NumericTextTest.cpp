@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/Failures.h"
 
@@ -367,6 +368,77 @@ TEST(TextToNumberHugeTest, ADistantDigitDecidesAHalfway) {
   EXPECT_EQ(value, next);
   ASSERT_TRUE(TryTextToNumber(half + std::string(50000, '0') + "1E0", value));
   EXPECT_EQ(value, next);
+}
+
+// A whole number in decimal, built by multiplying and adding small numbers.
+class WholeNumber {
+ public:
+  explicit WholeNumber(uint32_t value) : limbs_{value} {}
+
+  WholeNumber& MultiplyAdd(uint32_t factor, uint32_t addend) {
+    uint64_t carry = addend;
+    for (auto& limb : limbs_) {
+      const uint64_t product = static_cast<uint64_t>(limb) * factor + carry;
+      limb = static_cast<uint32_t>(product % LimbBase);
+      carry = product / LimbBase;
+    }
+    while (carry != 0) {
+      limbs_.push_back(static_cast<uint32_t>(carry % LimbBase));
+      carry /= LimbBase;
+    }
+    return *this;
+  }
+
+  WholeNumber& MultiplyByPower(uint32_t base, int exponent) {
+    for (int i = 0; i < exponent; ++i) MultiplyAdd(base, 0);
+    return *this;
+  }
+
+  std::string Text() const {
+    std::string text = std::to_string(limbs_.back());
+    for (auto limb = limbs_.rbegin() + 1; limb != limbs_.rend(); ++limb) {
+      const std::string part = std::to_string(*limb);
+      text += std::string(9 - part.size(), '0') + part;
+    }
+    return text;
+  }
+
+ private:
+  static constexpr uint64_t LimbBase = 1000000000;
+  std::vector<uint32_t> limbs_;
+};
+
+// The exact decimals of the two most demanding halfway points: half the
+// smallest denormal, with more than 11000 significant digits, and the point
+// between the largest value and the first beyond the range.
+TEST(TextToNumberHugeTest, ExactHalfwayPointsRoundToEven) {
+  const SeparatorGuard comma(',');
+  constexpr Extended denormMin = std::numeric_limits<Extended>::denorm_min();
+
+  // 2^-16446 = 5^16446 / 10^16446.
+  const std::string fifths = WholeNumber(1).MultiplyByPower(5, 16446).Text();
+  const std::string half = "0," + std::string(16446 - fifths.size(), '0') + fifths;
+  Extended value = -999;
+  ASSERT_TRUE(TryTextToNumber(half, value));
+  EXPECT_EQ(value, 0);
+  ASSERT_TRUE(TryTextToNumber(half + "1", value));
+  EXPECT_EQ(value, denormMin);
+  ASSERT_TRUE(TryTextToNumber(half + "0000", value));
+  EXPECT_EQ(value, 0);
+
+  // (2^65 - 1) * 2^16319: the largest value plus half its last unit. Its
+  // last digit is even and not 0.
+  WholeNumber beyond(0xffffffffu);
+  beyond.MultiplyAdd(0x80000000u, 0x7fffffffu).MultiplyAdd(4, 3);
+  const std::string threshold = beyond.MultiplyByPower(2, 16319).Text();
+  std::string below = threshold;
+  below.back() = static_cast<char>(below.back() - 1);
+  below += ",9999999999";
+  value = -999;
+  EXPECT_FALSE(TryTextToNumber(threshold, value));
+  EXPECT_EQ(value, -999);
+  ASSERT_TRUE(TryTextToNumber(below, value));
+  EXPECT_EQ(value, std::numeric_limits<Extended>::max());
 }
 
 // ---------------------------------------------------------------------------
