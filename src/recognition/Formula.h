@@ -25,7 +25,8 @@ std::string SubstituteVariable(const std::string& text, char variable, Extended 
 // caller's value when the evaluation stops before the final sum, else the sum
 // of the terms read so far. Math failures (EZeroDivide, EOverflow, EInvalidOp)
 // pass through. Any bytes are accepted; the time grows about linearly with
-// the text, and no depth of parentheses exhausts the stack.
+// the text, and no depth of parentheses exhausts the stack. A text beyond
+// 2^26 characters raises std::length_error.
 bool EvaluateFormula(const std::string& text, Extended& output);
 
 }  // namespace tracelon
