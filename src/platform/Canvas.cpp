@@ -155,6 +155,31 @@ auto WithRenderer(Work work) {
   return work(*Renderer);
 }
 
+// Count pixels of a Bresenham line from (major, minor) along the major axis,
+// with the error term rest (0 <= rest < twoA) growing by twoB a pixel.
+template <typename Int>
+void DrawSpan(Colour* pixels, Colour pen, Wide major, Wide minor, int sm, int sn, Wide rest,
+              Wide twoB, Wide twoA, Wide count, bool xMajor) {
+  Int m = static_cast<Int>(major);
+  Int n = static_cast<Int>(minor);
+  Int r = static_cast<Int>(rest);
+  const Int stepB = static_cast<Int>(twoB);
+  const Int stepA = static_cast<Int>(twoA);
+  for (Wide i = 0; i < count; ++i) {
+    const Int px = xMajor ? m : n;
+    const Int py = xMajor ? n : m;
+    if (px >= 0 && px < Canvas::Width && py >= 0 && py < Canvas::Height) {
+      pixels[static_cast<std::size_t>(py) * Canvas::Width + static_cast<std::size_t>(px)] = pen;
+    }
+    m += sm;
+    r += stepB;
+    if (r >= stepA) {
+      r -= stepA;
+      n += sn;
+    }
+  }
+}
+
 }  // namespace
 
 Canvas::Canvas() : pixels_(static_cast<std::size_t>(Width) * Height, clWhite) {}
@@ -225,21 +250,16 @@ void Canvas::LineTo(int64_t x, int64_t y) {
 
   const Wide twoA = 2 * a;
   const Wide start = 2 * first * b + a;
-  Wide q = start / twoA;
-  Wide rest = start % twoA;
-  for (Wide i = first; i <= last; ++i) {
-    const Wide m = m0 + sm * i;
-    const Wide n = n0 + sn * q;
-    const int px = static_cast<int>(xMajor ? m : n);
-    const int py = static_cast<int>(xMajor ? n : m);
-    if (px >= 0 && px < Width && py >= 0 && py < Height) {
-      pixels_[static_cast<std::size_t>(py) * Width + px] = pen_;
-    }
-    rest += 2 * b;
-    if (rest >= twoA) {
-      rest -= twoA;
-      ++q;
-    }
+  const Wide q = start / twoA;
+  const Wide rest = start % twoA;
+  // From here on every position lies within a few hundred pixels of the box,
+  // and the error term below 2a: 64 bits do unless a line is longer than 2^61.
+  if (a < (Wide{1} << 61)) {
+    DrawSpan<int64_t>(pixels_.data(), pen_, m0 + sm * first, n0 + sn * q, sm, sn, rest, 2 * b, twoA,
+                      last - first + 1, xMajor);
+  } else {
+    DrawSpan<Wide>(pixels_.data(), pen_, m0 + sm * first, n0 + sn * q, sm, sn, rest, 2 * b, twoA,
+                   last - first + 1, xMajor);
   }
 }
 
@@ -258,12 +278,13 @@ void Canvas::Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {
   const int64_t top = std::max<int64_t>(y1, 0);
   const int64_t bottom = std::min<int64_t>(y2 - 1, Height - 1);
   if (left > right || top > bottom) return;
+  const Colour brush = BrushColor();
   for (int64_t row = top; row <= bottom; ++row) {
-    for (int64_t column = left; column <= right; ++column) {
-      Colour colour =
-          (row == y1 || row == y2 - 1 || column == x1 || column == x2 - 1) ? pen_ : BrushColor();
-      pixels_[static_cast<std::size_t>(row) * Width + static_cast<std::size_t>(column)] = colour;
-    }
+    Colour* line = pixels_.data() + static_cast<std::size_t>(row) * Width;
+    const bool edgeRow = row == y1 || row == y2 - 1;
+    std::fill(line + left, line + right + 1, edgeRow ? pen_ : brush);
+    if (x1 >= 0) line[x1] = pen_;
+    if (x2 - 1 < Width) line[x2 - 1] = pen_;
   }
 }
 
