@@ -21,8 +21,10 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 char DecimalSeparator();
 void SetDecimalSeparator(char separator);
 
-// Rounded to 15 significant digits, trailing zeros dropped: "12,5", "100",
-// "1E-5", "1,5E20", "-0,5", "0", "INF", "-INF", "NAN".
+// Rounded to 15 significant digits from the exact binary value (halves to
+// even), trailing zeros dropped; fixed form when 0.0001 <= |rounded| < 1e15,
+// otherwise one digit, the fraction digits and the exponent: "12,5", "100",
+// "0,0001", "1E-5", "1,5E20", "-0,5", "0" (also for -0), "INF", "-INF", "NAN".
 std::string NumberToText(Extended value);
 
 // Optional blanks (spaces), optional sign, digits with at most one separator
