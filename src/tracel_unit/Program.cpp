@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QStyleFactory>
 
+#include "coord/Tcor.h"
+#include "fav_unit/TFav.h"
 #include "info/IconResource.h"
 #include "info/TAboutA.h"
 #include "info/TAboutBox.h"
@@ -53,13 +55,19 @@ void CreateWindows() {
   windows::AboutBox = new TAboutBox;
   windows::bgrpt = new Tbgrpt;
   windows::hlp = new Thlp;
+  windows::cor = new Tcor(windows::main->Unit(), *windows::main, [] {
+    if (windows::main) windows::main->RefreshPlot();
+  });
   windows::waite = new Twaite;
   windows::AboutA = new TAboutA;
+  windows::Fav = new TFav(windows::main->fni, windows::main->fni1);
 }
 
 void DestroyWindows() {
+  Destroy(windows::Fav);
   Destroy(windows::AboutA);
   Destroy(windows::waite);
+  Destroy(windows::cor);
   Destroy(windows::hlp);
   Destroy(windows::bgrpt);
   Destroy(windows::AboutBox);

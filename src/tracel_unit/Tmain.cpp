@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include "coord/Tcor.h"
+#include "fav_unit/TFav.h"
 #include "info/TAboutA.h"
 #include "info/TAboutBox.h"
 #include "info/Tbgrpt.h"
@@ -399,15 +401,16 @@ void Tmain::N2Click() {
   ReadRangesAndDrawAxes();
 }
 
-void Tmain::fniChange() {
-  fn->setText(QStringLiteral("Функция : ") + fni->text() + QStringLiteral("+") + fni1->text());
-  fn->adjustSize();
-  Plotted = 0;
-}
+void Tmain::fniChange() { ShowFormulas(QStringLiteral("Функция : ")); }
 
-void Tmain::fni1Change() {
-  fn->setText(QStringLiteral("Function : ") + fni->text() + QStringLiteral("+") + fni1->text());
+void Tmain::fni1Change() { ShowFormulas(QStringLiteral("Function : ")); }
+
+void Tmain::ShowFormulas(const QString& prefix) {
+  fn->setText(prefix + fni->text() + QStringLiteral("+") + fni1->text());
   fn->adjustSize();
+  if (windows::cor)
+    windows::cor->fn->setText(fni->text() + QStringLiteral("-") + fni1->text() +
+                              QStringLiteral("=0"));
   Plotted = 0;
 }
 
@@ -416,7 +419,13 @@ void Tmain::xmaeChange() { UpdateAnalysisRanges(); }
 void Tmain::ymeChange() { UpdateAnalysisRanges(); }
 void Tmain::ymaeChange() { UpdateAnalysisRanges(); }
 
-void Tmain::UpdateAnalysisRanges() {}
+void Tmain::UpdateAnalysisRanges() {
+  if (!windows::cor) return;
+  windows::cor->lx->setText(QStringLiteral("[") + xme->text() + QStringLiteral("...") +
+                            xmae->text() + QStringLiteral("]"));
+  windows::cor->ly->setText(QStringLiteral("[") + yme->text() + QStringLiteral("...") +
+                            ymae->text() + QStringLiteral("]"));
+}
 
 void Tmain::drMouseMove(int x, int y) {
   // Both quotients first: a scale of 0 fails before any label changes.
@@ -424,6 +433,10 @@ void Tmain::drMouseMove(int x, int y) {
   double py = RowToY(unit_.mapping, y);
   Label5->setText(QString::fromStdString(NumberToText(RoundToDigits(px, -2))));
   Label7->setText(QString::fromStdString(NumberToText(RoundToDigits(py, -2))));
+  if (AnalysisHidden == 0 && windows::cor) {
+    windows::cor->labx->setText(Label5->text());
+    windows::cor->laby->setText(Label7->text());
+  }
 }
 
 void Tmain::drClick() { cord->show(); }
@@ -435,18 +448,28 @@ void Tmain::N5Click() { unit_.PixelMode = 1; }
 void Tmain::N6Click() { unit_.PixelMode = 0; }
 
 void Tmain::N7Click() {
+  // The check mark has flipped already.
   if (AnalysisHidden != 0) {
     AnalysisHidden = 0;
+    if (windows::cor) windows::cor->ShowWindow();
   } else {
     AnalysisHidden = 1;
+    if (windows::cor) windows::cor->hide();
   }
 }
 
-void Tmain::Button3Click() { AnalysisHidden = 0; }
+void Tmain::Button3Click() {
+  AnalysisHidden = 0;
+  if (windows::cor) windows::cor->ShowWindow();
+}
 
-void Tmain::SpeedButton1Click() {}
+void Tmain::SpeedButton1Click() {
+  if (windows::Fav) windows::Fav->ShowWindow();
+}
 
-void Tmain::N9Click() {}
+void Tmain::N9Click() {
+  if (windows::Fav) windows::Fav->ShowWindow();
+}
 
 void Tmain::HelpClick() {
   if (windows::hlp) windows::hlp->ShowWindow();

@@ -157,6 +157,7 @@ class Tmain : public QMainWindow, public PlotHost {
   void BuildMenus();
   void Connect();
   void ReadRangesAndDrawAxes();
+  void ShowFormulas(const QString& prefix);
 
   SavePathPrompt savePathPrompt_;
   bool shown_ = false;

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <vector>
 
+#include "coord/Tcor.h"
+#include "fav_unit/TFav.h"
 #include "info/TAboutA.h"
 #include "info/TAboutBox.h"
 #include "info/Tbgrpt.h"
@@ -150,6 +152,10 @@ class TmainTest : public QObject {
   void defaultStepFollowsTheSeparator_data();
   void defaultStepFollowsTheSeparator();
   void coordinateBox();
+  void analysisToggle_data();
+  void analysisToggle();
+  void analysisLabels();
+  void readoutIntoTheAnalysisWindow();
   void informationWindowsOpen_data();
   void informationWindowsOpen();
   void savePlotWritesWhatThePlotCommandWrites();
@@ -222,8 +228,9 @@ void TmainTest::startUpState() {
 
   // Only the main window is visible; the others exist.
   using namespace tracelon::windows;
-  QVERIFY(AboutBox && bgrpt && hlp && waite && AboutA);
-  for (QWidget* other : std::initializer_list<QWidget*>{AboutBox, bgrpt, hlp, waite, AboutA})
+  QVERIFY(AboutBox && bgrpt && hlp && cor && waite && AboutA && Fav);
+  for (QWidget* other :
+       std::initializer_list<QWidget*>{AboutBox, bgrpt, hlp, cor, waite, AboutA, Fav})
     QVERIFY2(!other->isVisible(), qPrintable(other->objectName()));
 }
 
@@ -780,6 +787,85 @@ void TmainTest::coordinateBox() {
   QCOMPARE(m.Plotted, 0);
 }
 
+void TmainTest::analysisToggle_data() {
+  // Each step: the event, then AnalysisHidden, whether the analysis window is
+  // visible and whether "Окно анализа" carries its check mark.
+  QTest::addColumn<QStringList>("steps");
+  QTest::newRow("menu shows, menu hides") << QStringList{"N7 0 shown checked", "N7 1 hidden -"};
+  QTest::newRow("button, button again")
+      << QStringList{"Button3 0 shown -", "Button3 0 shown -", "N7 1 hidden checked"};
+  QTest::newRow("menu, then button")
+      << QStringList{"N7 0 shown checked", "Button3 0 shown checked", "N7 1 hidden -"};
+  QTest::newRow("closed by its button: the menu hides first") << QStringList{
+      "N7 0 shown checked", "Button2 0 hidden checked", "N7 1 hidden -", "N7 0 shown checked"};
+  QTest::newRow("closed by its close box") << QStringList{
+      "Button3 0 shown -", "closebox 0 hidden -", "N7 1 hidden checked", "Button3 0 shown checked"};
+}
+
+void TmainTest::analysisToggle() {
+  QFETCH(QStringList, steps);
+  tracelon::Tmain& m = Main();
+  tracelon::Tcor& cor = *tracelon::windows::cor;
+  for (const QString& step : steps) {
+    const QStringList part = step.split(' ');
+    const QString& event = part[0];
+    if (event == "N7") m.N7->trigger();
+    if (event == "Button3") QTest::mouseClick(m.Button3, Qt::LeftButton);
+    if (event == "Button2") QTest::mouseClick(cor.Button2, Qt::LeftButton);
+    if (event == "closebox") cor.close();
+    QVERIFY2(m.AnalysisHidden == part[1].toInt(), qPrintable(step));
+    QVERIFY2(cor.isVisible() == (part[2] == "shown"), qPrintable(step));
+    QVERIFY2(m.N7->isChecked() == (part[3] == "checked"), qPrintable(step));
+  }
+  QVERIFY(m.isVisible());
+  QVERIFY(recorder_.Messages().empty());
+}
+
+void TmainTest::analysisLabels() {
+  tracelon::Tmain& m = Main();
+  tracelon::Tcor& cor = *tracelon::windows::cor;
+  Type(m.fni, "x");
+  QCOMPARE(cor.fn->text(), QString("x-=0"));
+  Type(m.fni1, "1");
+  QCOMPARE(cor.fn->text(), QString("x-1=0"));
+  QCOMPARE(m.fn->text(), QString("Function : x+1"));
+
+  Type(m.xme, "-20");
+  QCOMPARE(cor.lx->text(), QString("[-20...10]"));
+  Type(m.ymae, " 7a");
+  QCOMPARE(cor.ly->text(), QString("[-5... 7a]"));
+  Type(m.xmae, "");
+  QCOMPARE(cor.lx->text(), QString("[-20...]"));
+  // Neither the frame nor the readout follows until the next plot or clear.
+  QCOMPARE(m.Unit().dr.Pixels(), StartUpAxes());
+  QCOMPARE(m.Unit().mapping.ScaleX, 28.0);
+  QVERIFY(recorder_.Messages().empty());
+}
+
+void TmainTest::readoutIntoTheAnalysisWindow() {
+  tracelon::Tmain& m = Main();
+  tracelon::Tcor& cor = *tracelon::windows::cor;
+  const QString x0 = cor.labx->text();
+  MoveMouse(m.dr, QPoint(549, 299));
+  QCOMPARE(m.Label5->text(), QString("9,61"));
+  QCOMPARE(cor.labx->text(), x0);  // hidden: not copied
+
+  QTest::mouseClick(m.Button3, Qt::LeftButton);
+  MoveMouse(m.dr, QPoint(0, 0));
+  QCOMPARE(cor.labx->text(), QString("-10"));
+  QCOMPARE(cor.laby->text(), QString("5"));
+
+  cor.close();  // still counts as shown
+  MoveMouse(m.dr, QPoint(549, 299));
+  QCOMPARE(cor.labx->text(), QString("9,61"));
+  QCOMPARE(cor.laby->text(), QString("-4,97"));
+
+  m.N7->trigger();  // hidden now
+  MoveMouse(m.dr, QPoint(280, 150));
+  QCOMPARE(m.Label5->text(), QString("0"));
+  QCOMPARE(cor.labx->text(), QString("9,61"));
+}
+
 void TmainTest::informationWindowsOpen_data() {
   QTest::addColumn<QString>("command");
   QTest::addColumn<QString>("window");
@@ -791,6 +877,10 @@ void TmainTest::informationWindowsOpen_data() {
                               << "bgrpt";
   QTest::newRow("Label17") << "Label17"
                            << "AboutA";
+  QTest::newRow("SpeedButton1") << "SpeedButton1"
+                                << "Fav";
+  QTest::newRow("N9") << "N9"
+                      << "Fav";
 }
 
 void TmainTest::informationWindowsOpen() {
@@ -800,6 +890,7 @@ void TmainTest::informationWindowsOpen() {
   QWidget* target = window == "hlp"        ? static_cast<QWidget*>(hlp)
                     : window == "AboutBox" ? static_cast<QWidget*>(AboutBox)
                     : window == "bgrpt"    ? static_cast<QWidget*>(bgrpt)
+                    : window == "Fav"      ? static_cast<QWidget*>(Fav)
                                            : static_cast<QWidget*>(AboutA);
   tracelon::Tmain& m = Main();
   for (int twice = 0; twice < 2; ++twice) {
@@ -807,6 +898,8 @@ void TmainTest::informationWindowsOpen() {
     if (command == "Label17") QTest::mouseClick(m.Label17, Qt::LeftButton);
     if (command == "About1") m.About1->trigger();
     if (command == "Bugreport1") m.Bugreport1->trigger();
+    if (command == "SpeedButton1") QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
+    if (command == "N9") m.N9->trigger();
     QVERIFY(target->isVisible());
     QVERIFY(!target->isModal());
   }
