@@ -23,7 +23,7 @@ const char* const TooManyPoints =
 const char* const EpsilonNotPositive = "Точность epsilon должна быть больше нуля.";
 
 // The digit argument of RoundToDigits: -r as a signed 8-bit number.
-int DigitsArgument(int32_t r) {
+int NegatedDigits(int32_t r) {
   const auto negated = static_cast<uint8_t>(0u - static_cast<uint32_t>(r));
   return static_cast<int8_t>(negated);
 }
@@ -105,7 +105,7 @@ void RootSearch::Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
 
 void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
   MessageSink& messages = main.Messages();
-  digits_ = DigitsArgument(TextToInteger(cor.AnalysisText(AnalysisField::r)));
+  digits_ = NegatedDigits(TextToInteger(cor.AnalysisText(AnalysisField::r)));
 
   const std::string f1 = main.FieldText(Field::fni);
   const std::string f2 = main.FieldText(Field::fni1);
@@ -244,7 +244,7 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
     const Extended fa = AnalysisFunc(a);
     Extended q = Divide(Subtract(b, a), Subtract(fb, fa));
     c = Subtract(a, Multiply(AnalysisFunc(a), q));
-    trace.steps.push_back({0, a, b, c, 0, false, Subtract(b, a), fa, fb, true});
+    trace.steps.push_back({1, a, b, c, 0, false, Subtract(b, a), fa, fb, true});
     int steps = 0;
     while (std::fabs(Subtract(b, a)) > epsilon) {
       if (steps == ChordStepLimit) {
@@ -271,7 +271,7 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
       const bool moved = next != c;
       c = next;
       ++steps;
-      trace.steps.push_back({steps, a, b, c, 0, false, Subtract(b, a), fa3, fb2, true});
+      trace.steps.push_back({steps + 1, a, b, c, 0, false, Subtract(b, a), fa3, fb2, true});
       cor.SetCell(3, row, Cell(c));
       if (!moved) {
         // The point is the one just evaluated.

@@ -40,6 +40,8 @@ class RootSearch {
   int Count() const { return k_; }
   const std::vector<BracketTrace>& Traces() const { return traces_; }
   int64_t Evaluations() const { return evaluations_; }
+  // The digit argument of RoundToDigits with which the last run rounded.
+  int DigitsArgument() const { return digits_; }
 
  private:
   enum class ZeroEnd { None, Left, Right };

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "coord/AnalysisHost.h"
+#include "coord/IterationText.h"
 #include "coord/RootSearch.h"
 #include "platform/HeadlessGui.h"
 #include "platform/Maths.h"
@@ -48,6 +49,7 @@ struct Options {
   std::optional<std::string> epsilon;
   std::optional<std::string> decimals;
   bool marks = true;
+  bool steps = false;
   std::optional<std::string> png;
 };
 
@@ -72,6 +74,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     } else if (option == "--no-marks") {
       options.marks = false;
       ++index;
+    } else if (option == "--steps") {
+      options.steps = true;
+      ++index;
     } else {
       throw std::invalid_argument("unknown argument '" + option + "'");
     }
@@ -84,7 +89,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 const char* RootsCommandUsage() {
   return "tracelon roots [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
          "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--separator ,|.] [--h TEXT] [--epsilon TEXT] "
-         "[--decimals TEXT] [--no-marks] [--png FILE]";
+         "[--decimals TEXT] [--no-marks] [--steps] [--png FILE]";
 }
 
 int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -121,7 +126,13 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
   for (const auto& row : table.rows) {
     out << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
   }
-  out << table.caption << '\n' << std::flush;
+  out << table.caption << '\n';
+  if (options.steps) {
+    for (const BracketTrace& trace : search.Traces()) {
+      out << '\n' << IterationReport(trace, search.DigitsArgument());
+    }
+  }
+  out << std::flush;
 
   bool written = true;
   if (options.png && !unit.dr.SavePng(*options.png)) {

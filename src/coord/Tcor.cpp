@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,7 +97,8 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       unit_(unit),
       main_(main),
-      plotChanged_(std::move(plotChanged)) {
+      plotChanged_(std::move(plotChanged)),
+      iter_(std::make_unique<Titer>(unit, plotChanged_)) {
   setObjectName(QStringLiteral("cor"));
   setWindowTitle(QStringLiteral("Анализ"));
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -166,7 +168,15 @@ void Tcor::BuildControls() {
   CopyRows->setShortcut(QKeySequence::Copy);
   CopyRows->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   res->addAction(CopyRows);
+  ShowIterations = new QAction(QStringLiteral("Итерации…"), res);
+  ShowIterations->setObjectName(QStringLiteral("ShowIterations"));
+  res->addAction(ShowIterations);
   res->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(ShowIterations, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { OpenIterations(res->currentRow()); }); });
+  connect(res, &QTableWidget::cellDoubleClicked, this,
+          [this](int row, int) { RunWindowHandler([this, row] { OpenIterations(row); }); });
+  res->installEventFilter(this);
   connect(CopyRows, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
 
@@ -203,6 +213,8 @@ void Tcor::FormCreate() {
 }
 
 void Tcor::Button1Click() {
+  // The iteration window shows the course of the run that is replaced now.
+  iter_->close();
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -214,6 +226,22 @@ void Tcor::ShowWindow() {
   show();
   raise();
   activateWindow();
+}
+
+void Tcor::OpenIterations(int row) {
+  if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
+  iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument());
+}
+
+bool Tcor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == res && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      RunWindowHandler([this] { OpenIterations(res->currentRow()); });
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 QString Tcor::CopyText() const {

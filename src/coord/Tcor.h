@@ -8,10 +8,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "coord/AnalysisHost.h"
 #include "coord/RootSearch.h"
+#include "coord/Titer.h"
 #include "tracel_unit/PlotUnit.h"
 
 class QAction;
@@ -74,6 +76,9 @@ class Tcor : public QWidget, public AnalysisHost {
   QFrame* Bevel8;
   QCheckBox* no;
   QAction* CopyRows;  // "Копировать", Ctrl+C on the table
+  // "Итерации…": the steps of both methods for the current row; also a
+  // double click on a row or Enter in the table.
+  QAction* ShowIterations;
 
   void FormCreate();
   void Button1Click();  // "Вычислить"
@@ -88,6 +93,11 @@ class Tcor : public QWidget, public AnalysisHost {
   // Shows the window without making it modal, or brings it to the front.
   void ShowWindow();
 
+  // Opens the iteration window for a row of the table; nothing for a row
+  // the last run has not begun.
+  void OpenIterations(int row);
+  Titer& IterationWindow() { return *iter_; }
+
   // The search with AnalysisFormula and the course of the last run.
   const RootSearch& Search() const { return search_; }
 
@@ -99,6 +109,9 @@ class Tcor : public QWidget, public AnalysisHost {
   void SetCell(int column, int row, const std::string& text) override;
   void SetResultCaption(const std::string& caption) override;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void BuildControls();
 
@@ -106,6 +119,7 @@ class Tcor : public QWidget, public AnalysisHost {
   PlotHost& main_;
   std::function<void()> plotChanged_;
   RootSearch search_;
+  std::unique_ptr<Titer> iter_;
 };
 
 }  // namespace tracelon

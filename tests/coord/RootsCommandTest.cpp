@@ -66,6 +66,22 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "-0,5\t0\t0\t0\nРезультат (всего корней 1)\n",
                     ""},
+        CommandCase{
+            "StepsOfAnExactZero",
+            {"--f1", "x", "--f2", "0", "--h", "0,5", "--x-from", "-2", "--x-to", "2", "--steps"},
+            0,
+            "-0,5\t0\t0\t0\nРезультат (всего корней 1)\n"
+            "\n"
+            "Отрезок 1: [-0,5; 0]\n"
+            "Метод деления\n"
+            "k\ta\tb\tc\tF(c)\tb − a\n"
+            "Итоговый отрезок: [-0,5; 0], b − a = 0,5\n"
+            "Итераций: 0, вычислений F: 0. Остановка: F = 0 на конце отрезка.\n"
+            "Метод хорд\n"
+            "k\ta\tb\tc\tF(c)\tb − a\n"
+            "Итоговый отрезок: [-0,5; 0], b − a = 0,5\n"
+            "Итераций: 0, вычислений F: 0. Остановка: F = 0 на конце отрезка.\n",
+            ""},
         CommandCase{"MissingFormula",
                     {"--f1", "x"},
                     1,
@@ -82,6 +98,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "Результат\n",
                     "Tracelon: 'abc' is not a valid floating point value.\n"}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST(RootsCommand, StepsFollowTheResultsBracketByBracket) {
+  const Outcome outcome = Roots({"--f1", "x*x", "--f2", "2", "--steps"});
+  EXPECT_EQ(outcome.status, 0);
+  const std::string results =
+      "-1,45\t-1,4\t-1,4145\t-1,4142\n1,4\t1,45\t1,4145\t1,4142\nРезультат (всего корней 2)\n";
+  ASSERT_EQ(outcome.out.substr(0, results.size()), results);
+  const size_t first = outcome.out.find("\nОтрезок 1: [-1,45; -1,4]\nМетод деления\n");
+  const size_t second = outcome.out.find("\nОтрезок 2: [1,4; 1,45]\nМетод деления\n");
+  ASSERT_NE(first, std::string::npos);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_LT(first, second);
+  EXPECT_NE(outcome.out.find("1\t1,4\t1,45\t1,425\t0,0306\t0,05\n", second), std::string::npos);
+  EXPECT_NE(outcome.out.find("Итераций: 6, вычислений F: 12. Остановка: достигнута точность "
+                             "epsilon.\nМетод хорд\n",
+                             second),
+            std::string::npos);
+}
 
 TEST(RootsCommand, RefusesArgumentsItDoesNotKnow) {
   for (const std::vector<std::string>& args :

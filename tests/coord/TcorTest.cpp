@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "RootSearchFakes.h"
+#include "coord/IterationOverlay.h"
+#include "coord/Titer.h"
 #include "platform/QtMessageSink.h"
 #include "platform/RecordingMessageSink.h"
 
@@ -292,6 +294,93 @@ class TcorTest : public QObject {
     window->res->selectRow(0);
     QTest::keyClick(window->res, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-1,45\t-1,4\t-1,4145\t-1,4142\n"));
+  }
+
+  void iterationWindowOpensFromTheTable() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    Titer& iter = window->IterationWindow();
+    QVERIFY(!iter.isVisible());
+    window->ShowWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    QTableWidget* res = window->res;
+    const QRect second = res->visualItemRect(res->item(1, 0));
+    // A double click: the first click, then the second as QTest sends it.
+    QTest::mouseClick(res->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(res->viewport(), Qt::LeftButton, {}, second.center());
+    QVERIFY(iter.isVisible());
+    QCOMPARE(iter.windowTitle(), QStringLiteral("Итерации"));
+    QCOMPARE(iter.heading->text(), QStringLiteral("Отрезок 2: [1,4; 1,45]"));
+    QCOMPARE(iter.bisectionTitle->text(), QStringLiteral("Метод деления"));
+    QCOMPARE(iter.chordTitle->text(), QStringLiteral("Метод хорд"));
+    QCOMPARE(iter.bisection->rowCount(), 6);
+    const QStringList first{"1", "1,4", "1,45", "1,425", "0,0306", "0,05"};
+    for (int column = 0; column < 6; ++column) {
+      QCOMPARE(iter.bisection->item(0, column)->text(), first[column]);
+    }
+    QCOMPARE(iter.bisection->horizontalHeaderItem(5)->text(), QStringLiteral("b − a"));
+    QCOMPARE(iter.chords->rowCount(),
+             static_cast<int>(window->Search().Traces()[1].chords.steps.size()));
+    QCOMPARE(iter.chords->item(0, 3)->text(), QStringLiteral("1,414"));
+    QCOMPARE(
+        iter.bisectionSummary->text(),
+        QStringLiteral("Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon."));
+    QCOMPARE(iter.bisectionFinal->text(),
+             QStringLiteral("Итоговый отрезок: [1,4141; 1,4148], b − a = 0,0008"));
+
+    // Enter on a row, and the context menu item, open it for that row.
+    res->setCurrentCell(0, 0);
+    QTest::keyClick(res, Qt::Key_Return);
+    QCOMPARE(iter.heading->text(), QStringLiteral("Отрезок 1: [-1,45; -1,4]"));
+    res->setCurrentCell(1, 0);
+    QCOMPARE(window->ShowIterations->text(), QStringLiteral("Итерации…"));
+    QVERIFY(res->actions().contains(window->ShowIterations));
+    window->ShowIterations->trigger();
+    QCOMPARE(iter.heading->text(), QStringLiteral("Отрезок 2: [1,4; 1,45]"));
+
+    // A new run replaces the course the window shows: it closes.
+    window->Button1->click();
+    QVERIFY(!iter.isVisible());
+  }
+
+  void iterationStepsOnThePlotComeAndGo() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    const std::vector<Colour> marked = unit_.dr.Pixels();
+    window->OpenIterations(1);
+    Titer& iter = window->IterationWindow();
+    QVERIFY(!iter.showOnPlot->isChecked());
+    QVERIFY(unit_.dr.Pixels() == marked);
+
+    const int changesBefore = plotChanges_;
+    iter.showOnPlot->setChecked(true);
+    QVERIFY(iter.StepsShown());
+    QVERIFY(unit_.dr.Pixels() != marked);
+    QVERIFY(plotChanges_ > changesBefore);
+    // The first halving's left end 1,4 at column 319, a tick across the x axis.
+    QCOMPARE(unit_.dr.Pixel(319, 144), BisectionStepColour);
+
+    const std::vector<Colour> firstStep = unit_.dr.Pixels();
+    iter.bisection->setCurrentCell(3, 0);
+    QVERIFY(unit_.dr.Pixels() != firstStep);
+
+    iter.showOnPlot->setChecked(false);
+    QVERIFY(!iter.StepsShown());
+    QVERIFY(unit_.dr.Pixels() == marked);
+    QCOMPARE(unit_.dr.PenColor(), RootMarkColour);
+
+    iter.showOnPlot->setChecked(true);
+    iter.close();
+    QVERIFY(unit_.dr.Pixels() == marked);
+
+    // What was drawn after the steps stays: the picture is not put back.
+    window->OpenIterations(1);
+    QVERIFY(iter.StepsShown());
+    unit_.dr.SetPixel(5, 5, clRed);
+    iter.close();
+    QCOMPARE(unit_.dr.Pixel(5, 5), clRed);
+    QVERIFY(unit_.dr.Pixels() != marked);
   }
 };
 

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "RootSearchFakes.h"
+#include "coord/IterationOverlay.h"
+#include "coord/IterationText.h"
+#include "coord/RootSearch.h"
+#include "platform/HeadlessGui.h"
+
+namespace tracelon {
+namespace {
+
+using testing::FakeCor;
+using testing::FakeMain;
+
+class IterationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetDecimalSeparator(',');
+    DrawAxes(unit, -10, -5, 10, 5);
+    unit.Plotted = 1;
+  }
+
+  const std::vector<BracketTrace>& Run(const std::string& f1, const std::string& f2) {
+    main.fields[Field::fni] = f1;
+    main.fields[Field::fni1] = f2;
+    search.Run(unit, main, cor);
+    return search.Traces();
+  }
+
+  PlotUnit unit;
+  FakeMain main;
+  FakeCor cor;
+  RootSearch search;
+};
+
+TEST_F(IterationTest, BisectionHalvesSixTimesPerRootOfTheWorkedExample) {
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  ASSERT_EQ(traces.size(), 2u);
+  for (const BracketTrace& trace : traces) {
+    const MethodTrace& bisection = trace.bisection;
+    ASSERT_EQ(bisection.steps.size(), 6u);
+    double width = 0.05;
+    for (const IterationStep& step : bisection.steps) {
+      EXPECT_NEAR(static_cast<double>(step.width), width, 1e-15) << "step " << step.k;
+      EXPECT_NEAR(static_cast<double>(step.c), static_cast<double>((step.a + step.b) / 2), 1e-18);
+      width /= 2;
+    }
+    EXPECT_NEAR(static_cast<double>(bisection.finalB - bisection.finalA), 0.00078125, 1e-15);
+    EXPECT_EQ(bisection.result, (bisection.finalA + bisection.finalB) / 2);
+    EXPECT_EQ(bisection.stop, MethodStop::Tolerance);
+    EXPECT_EQ(bisection.evaluations, 12) << "F at a and at the midpoint in every halving";
+  }
+}
+
+TEST_F(IterationTest, ChordMethodKeepsOneEndFixed) {
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  ASSERT_EQ(traces.size(), 2u);
+  // F is convex: on [-1,45; -1,4] the left end stays, on [1,4; 1,45] the right.
+  const MethodTrace& left = traces[0].chords;
+  const MethodTrace& right = traces[1].chords;
+  ASSERT_GE(left.steps.size(), 5u);
+  ASSERT_GE(right.steps.size(), 5u);
+  // The first chord through (1,4; -0,04) and (1,45; 0,1025).
+  EXPECT_NEAR(static_cast<double>(right.steps[0].c), 1.4 + 0.04 * 0.05 / 0.1425, 1e-12);
+  EXPECT_NEAR(static_cast<double>(left.steps[0].c), -1.4 - 0.04 * 0.05 / 0.1425, 1e-12);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(left.steps[i].a, traces[0].x1) << "step " << i + 1;
+    EXPECT_EQ(right.steps[i].b, traces[1].x2) << "step " << i + 1;
+    EXPECT_TRUE(right.steps[i].endsKnown);
+    if (i > 0) {
+      EXPECT_GT(right.steps[i].a, right.steps[i - 1].a) << "the moving end rises to the root";
+      EXPECT_LT(left.steps[i].b, left.steps[i - 1].b);
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(right.result), std::sqrt(2.0), 1e-14);
+  EXPECT_NEAR(static_cast<double>(left.result), -std::sqrt(2.0), 1e-14);
+}
+
+TEST_F(IterationTest, EvaluationCountsAddUpToTheSearchsOwn) {
+  main.fields[Field::xme] = "1";
+  main.fields[Field::xmae] = "2";
+  cor.texts[AnalysisField::hv] = "0,5";
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  ASSERT_EQ(traces.size(), 1u);
+  const BracketTrace& trace = traces[0];
+  // The scan evaluates the points 1 and 1,5.
+  EXPECT_EQ(2 + trace.bisection.evaluations + trace.chords.evaluations, search.Evaluations());
+  EXPECT_EQ(trace.bisection.evaluations, 2 * static_cast<int64_t>(trace.bisection.steps.size()));
+  EXPECT_GT(trace.chords.evaluations, 0);
+}
+
+TEST_F(IterationTest, ExactZeroAtAnEndTakesNoStep) {
+  const std::vector<BracketTrace>& traces = Run("x*x", "1");
+  ASSERT_EQ(traces.size(), 2u);
+  for (const BracketTrace& trace : traces) {
+    for (const MethodTrace* method : {&trace.bisection, &trace.chords}) {
+      EXPECT_TRUE(method->steps.empty());
+      EXPECT_EQ(method->evaluations, 0);
+      EXPECT_EQ(method->stop, MethodStop::ZeroAtEnd);
+      EXPECT_EQ(method->result, trace.x2);
+    }
+  }
+}
+
+TEST_F(IterationTest, TextsAreRoundedAsTheTable) {
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  ASSERT_EQ(traces.size(), 2u);
+  const int digits = search.DigitsArgument();
+  const BracketTrace& trace = traces[1];
+  const std::vector<IterationRow> bisection = IterationRows(trace.bisection, digits);
+  ASSERT_EQ(bisection.size(), 6u);
+  EXPECT_EQ(bisection[0], (IterationRow{"1", "1,4", "1,45", "1,425", "0,0306", "0,05"}));
+  EXPECT_EQ(bisection[5], (IterationRow{"6", "1,4141", "1,4156", "1,4148", "0,0018", "0,0016"}));
+  EXPECT_EQ(FinalBracketText(trace.bisection, digits),
+            "Итоговый отрезок: [1,4141; 1,4148], b − a = 0,0008");
+  EXPECT_EQ(IterationSummary(trace.bisection),
+            "Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon.");
+  EXPECT_EQ(BracketHeading(trace, digits), "Отрезок 2: [1,4; 1,45]");
+
+  const std::vector<IterationRow> chords = IterationRows(trace.chords, digits);
+  ASSERT_FALSE(chords.empty());
+  EXPECT_EQ(chords[0], (IterationRow{"1", "1,4", "1,45", "1,414", "-0,0005", "0,05"}));
+  // The method ended on the width: F at its last point was never needed.
+  EXPECT_EQ(trace.chords.stop, MethodStop::Tolerance);
+  EXPECT_EQ(chords.back()[4], "");
+}
+
+TEST(IterationText, ValueTooLargeForTheRoundingKeepsAllItsDigits) {
+  SetDecimalSeparator(',');
+  EXPECT_EQ(IterationValue(1.25L, -1), "1,2");
+  EXPECT_EQ(IterationValue(1e30L, -10), "1E30");
+}
+
+TEST(IterationText, EveryStopHasItsOwnText) {
+  std::vector<std::string> texts;
+  for (MethodStop stop :
+       {MethodStop::Running, MethodStop::Tolerance, MethodStop::ZeroAtEnd, MethodStop::ZeroAtPoint,
+        MethodStop::NoShrink, MethodStop::NoMove, MethodStop::StepLimit, MethodStop::Unevaluable}) {
+    const std::string text = StopText(stop);
+    EXPECT_FALSE(text.empty());
+    for (const std::string& other : texts) EXPECT_NE(text, other);
+    texts.push_back(text);
+  }
+}
+
+TEST(IterationOverlay, DrawsTheStepsInThePlotsCoordinates) {
+  PlotUnit unit;
+  DrawAxes(unit, -10, -5, 10, 5);  // ScaleX 28, OriginX 280, ScaleY 30, OriginY 150
+  IterationStep halving;
+  halving.a = 1;
+  halving.b = 2;
+  halving.c = 1.5;
+  halving.fc = 1;
+  halving.fcKnown = true;
+  DrawBisectionStep(unit.dr, unit.mapping, halving);
+  EXPECT_EQ(unit.dr.Pixel(308, 145), BisectionStepColour) << "tick at a";
+  EXPECT_EQ(unit.dr.Pixel(336, 155), BisectionStepColour) << "tick at b";
+  EXPECT_EQ(unit.dr.Pixel(322, 150), BisectionStepColour) << "cross at c";
+  EXPECT_EQ(unit.dr.Pixel(322, 130), BisectionStepColour) << "up to F(c)";
+  EXPECT_NE(unit.dr.Pixel(322, 110), BisectionStepColour);
+
+  IterationStep chord;
+  chord.a = 1;
+  chord.fa = -1;
+  chord.b = 2;
+  chord.fb = 2;
+  chord.endsKnown = true;
+  chord.c = 4.0L / 3;
+  DrawChordStep(unit.dr, unit.mapping, chord);
+  EXPECT_EQ(unit.dr.Pixel(308, 180), ChordStepColour) << "chord from (a, F(a))";
+  EXPECT_EQ(unit.dr.Pixel(322, 135), ChordStepColour) << "through the middle";
+  EXPECT_EQ(unit.dr.Pixel(313, 146), ChordStepColour) << "cross at c";
+  EXPECT_EQ(unit.dr.Pixel(321, 146), ChordStepColour) << "cross at c";
+  EXPECT_EQ(unit.dr.PenColor(), ChordStepColour);
+}
+
+}  // namespace
+}  // namespace tracelon
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  tracelon::HeadlessGui gui;  // the axes write their labels
+  return RUN_ALL_TESTS();
+}
