@@ -5,7 +5,6 @@
 // costs more than the rounding itself.
 #pragma once
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -38,6 +37,16 @@ inline constexpr double DoublePowersOfTen[23] = {
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22,
 };
 
+// 10^-13 ... 10^42, the decades rounded with one operation each.
+inline constexpr int LowestDecade = -13;
+inline constexpr int DecadeCount = 56;
+inline constexpr double DecadeStarts[DecadeCount] = {
+    1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,
+    1e1,   1e2,   1e3,   1e4,   1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14,
+    1e15,  1e16,  1e17,  1e18,  1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28,
+    1e29,  1e30,  1e31,  1e32,  1e33, 1e34, 1e35, 1e36, 1e37, 1e38, 1e39, 1e40, 1e41, 1e42,
+};
+
 inline Extended PowerOfTen(int k) {  // 0 <= k <= MaxExactPower
   if (k <= 22) return DoublePowersOfTen[k];
   return static_cast<Extended>(DoublePowersOfTen[22]) * DoublePowersOfTen[k - 22];
@@ -50,23 +59,39 @@ Extended RoundThroughText(Extended value);
 // scaled value s = magnitude * 10^k lies in [1e14, 1e15); its nearest integer
 // n is the 15-digit rounding, and n * 10^-k, both factors exact, is one
 // correctly rounded operation: the nearest extended value to the decimal.
-inline bool RoundMagnitude(Extended magnitude, Extended absError, Extended& rounded) {
+[[gnu::always_inline]] inline bool RoundMagnitude(Extended magnitude, Extended absError,
+                                                  Extended& rounded) {
   constexpr Extended TwoTo63 = 9223372036854775808.0L;  // (s + 2^63) - 2^63: nearest integer
   constexpr Extended Lowest = 1e14L;
   constexpr Extended Beyond = 1e15L;
   // Bound of the error of one extended operation on a scaled value below 1e15
   // (half an ulp is at most 2^-15), with room to spare.
   constexpr Extended ScalingMargin = 1.0L / 16384;
-  // The binary exponent through a double: an extended value in memory costs
-  // more to take apart. A conversion that rounds up only makes k one too small.
-  const uint64_t bits = std::bit_cast<uint64_t>(static_cast<double>(magnitude));
-  const int e2 = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-  if (e2 < -46 || e2 > 137) return false;
-  int k = 14 - ((e2 * 78913) >> 18);  // 14 - floor(e2 * log10(2)), or up to two more
+  // The decade by comparisons, which the processor predicts and runs ahead
+  // of, rather than by taking the value apart: e10 with 10^e10 <= magnitude
+  // < 10^(e10+1), give or take one where a power of ten is not a double.
+  // The comparisons are of doubles, which cost less than extended ones.
+  const double approximate = static_cast<double>(magnitude);
+  if (!(approximate >= DecadeStarts[0] && approximate < DecadeStarts[DecadeCount - 1])) {
+    return false;
+  }
+  int low = 0;
+  int high = DecadeCount - 1;  // DecadeStarts[low] <= approximate < DecadeStarts[high]
+  while (high - low > 1) {
+    const int middle = (low + high) / 2;
+    if (approximate >= DecadeStarts[middle]) {
+      low = middle;
+      // Kept a branch: a conditional move would put the search on the path
+      // of the value.
+      asm volatile("");
+    } else {
+      high = middle;
+    }
+  }
+  int k = 14 - (low + LowestDecade);
   auto scale = [](Extended m, int power) {
     return power >= 0 ? m * PowerOfTen(power) : m / PowerOfTen(-power);
   };
-  if (k > MaxExactPower) return false;
   Extended s = scale(magnitude, k);
   while (s >= Beyond) {
     if (--k < -MaxExactPower) return false;
@@ -91,7 +116,7 @@ inline bool RoundMagnitude(Extended magnitude, Extended absError, Extended& roun
 
 }  // namespace decimal_rounding
 
-inline Extended RoundTo15Digits(Extended value) {
+[[gnu::always_inline]] inline Extended RoundTo15Digits(Extended value) {
   if (value == 0) return 0;
   Extended rounded;
   if (decimal_rounding::RoundMagnitude(std::fabs(value), 0, rounded)) {

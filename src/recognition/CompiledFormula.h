@@ -1,0 +1,41 @@
+// A formula prepared once for evaluation at many points: the same success,
+// the same value to the bit, the same output left on failure and the same
+// math failures as substituting x and evaluating the text by rewriting, at a
+// fraction of the cost. Formulas the program does not reproduce for certain
+// are evaluated by the rewriting itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CompiledProgram.h"
+#include "CompiledTree.h"
+#include "platform/NumericText.h"
+
+namespace tracelon {
+
+class CompiledFormula {
+ public:
+  // Prepares the typed text with PrepareFormula (extra number characters
+  // "x"); raises EAccessViolation for a text that holds only blanks.
+  static CompiledFormula Prepare(std::string text);
+
+  // As EvaluateFormula(SubstituteVariable(PreparedText(), 'x', x), output).
+  // Not for use from two threads at once.
+  bool Evaluate(Extended x, Extended& output) const;
+
+  const std::string& PreparedText() const { return prepared_; }
+  bool IsCompiled() const { return program_.has_value(); }
+
+ private:
+  void LoadPatterns(Extended x) const;
+  bool Run(Extended& output) const;
+
+  std::string prepared_;
+  std::optional<CompiledProgram> program_;
+  std::optional<CompiledTree> tree_;
+  mutable std::vector<Extended> slots_;
+};
+
+}  // namespace tracelon

@@ -1,0 +1,81 @@
+// A prepared formula as a straight list of operations: the rewriting of
+// EvaluateFormula run once over the text with its marked numbers standing for
+// values, recording which operation takes which values, in the order the
+// rewriting performs them, up to the point where it succeeds or fails for
+// every x alike.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/NumericText.h"
+
+namespace tracelon {
+
+enum class CompiledOpCode : uint8_t {
+  // Functions of the value in slot a, in the order of their names' search.
+  Sin,
+  Cos,
+  Tg,
+  Ctg,
+  ArcSin,
+  ArcCos,
+  ArcTg,
+  Abs,
+  Ln,
+  Lg,
+  Exp,
+  Power,     // base in a, exponent in b
+  Multiply,  // a * b
+  Divide,    // a / b
+  // The final sum of a parenthesised group, written back to its result slot.
+  SumStart,
+  SumAdd,
+  SumSubtract,
+  SumEnd,
+  // The final sum of the whole formula, kept in the caller's output.
+  OutputStart,
+  OutputAdd,
+  OutputSubtract,
+  Succeed,
+  Fail,
+};
+
+struct CompiledOp {
+  CompiledOpCode code = CompiledOpCode::Fail;
+  // The result is written back as a number text and must be rounded to 15
+  // digits; false where it provably carries no more digits already.
+  bool round = true;
+  int32_t a = 0;
+  int32_t b = 0;
+  int32_t result = 0;
+};
+
+// A marked number whose text joins the variable with other characters
+// (`#2x#`, `#xx#`): its value is read from the text with x written in.
+struct CompiledPattern {
+  int32_t slot = 0;
+  std::string text;  // the marked number's text, "x" standing for the variable
+};
+
+struct CompiledProgram {
+  // Slot 0 holds x as its number text reads back; the slots after it hold the
+  // constants, then the patterns, then one slot per result. An unreadable
+  // value is a NaN.
+  static constexpr int32_t VariableSlot = 0;
+  std::vector<Extended> initialSlots;  // the constants in place, x and patterns NaN
+  std::vector<CompiledPattern> patterns;
+  std::vector<CompiledOp> ops;  // ends in Succeed or Fail
+};
+
+// The program of a prepared formula (variable "x"), or nothing when the text
+// holds what the program does not reproduce for certain: a "#" or a control
+// character that the preparation did not write, parentheses nested deeper than
+// MaxCompiledDepth, or a text longer than MaxCompiledLength.
+inline constexpr int MaxCompiledDepth = 64;
+inline constexpr std::size_t MaxCompiledLength = 4096;
+std::optional<CompiledProgram> CompileFormula(const std::string& prepared);
+
+}  // namespace tracelon

@@ -1,0 +1,245 @@
+#include "CompiledTree.h"
+
+#include <cmath>
+#include <limits>
+
+#include "CompiledMaths.h"
+#include "platform/DecimalRounding.h"
+#include "platform/Maths.h"
+
+namespace tracelon {
+
+namespace {
+
+using Node = CompiledTree::Node;
+using Context = CompiledTree::Context;
+
+constexpr Extended NearZero = 1e-10L;
+
+inline Extended Value(int32_t index, Context& c) {
+  const Node& node = c.nodes[index];
+  return node.function(node, c);
+}
+
+// A value that no text reads as: the program decides.
+inline Extended Refused(Context& c) {
+  c.failed = true;
+  return 0;
+}
+
+// A value that is already what its text reads back as stays as it is, except
+// among the denormals, where 15 digits are finer than the grid.
+inline Extended Kept(Extended value) {
+  return std::fabs(value) < std::numeric_limits<Extended>::min() ? RoundTo15Digits(value) : value;
+}
+
+Extended Constant(const Node& n, Context& c) {
+  if (std::isnan(n.constant)) return Refused(c);
+  return n.constant;
+}
+
+Extended Slot(const Node& n, Context& c) {
+  const Extended v = c.slots[n.a];
+  if (std::isnan(v)) return Refused(c);
+  return v;
+}
+
+Extended SinNode(const Node& n, Context& c) { return RoundedSin(Value(n.a, c)); }
+
+Extended CosNode(const Node& n, Context& c) { return RoundedCos(Value(n.a, c)); }
+
+Extended TgNode(const Node& n, Context& c) {
+  const Extended v = Value(n.a, c);
+  const Extended cosine = Cos(v);
+  if (std::fabs(cosine) < NearZero) return Refused(c);
+  return RoundTo15Digits(Divide(Sin(v), cosine));
+}
+
+Extended CtgNode(const Node& n, Context& c) {
+  const Extended v = Value(n.a, c);
+  const Extended sine = Sin(v);
+  if (std::fabs(sine) < NearZero) return Refused(c);
+  return RoundTo15Digits(Divide(Cos(v), sine));
+}
+
+Extended ArcSinNode(const Node& n, Context& c) {
+  const Extended v = Value(n.a, c);
+  if (std::fabs(v) > 1) return Refused(c);
+  return RoundTo15Digits(ArcSin(v));
+}
+
+Extended ArcCosNode(const Node& n, Context& c) {
+  const Extended v = Value(n.a, c);
+  if (std::fabs(v) > 1) return Refused(c);
+  return RoundTo15Digits(ArcCos(v));
+}
+
+Extended ArcTgNode(const Node& n, Context& c) { return RoundTo15Digits(ArcTan(Value(n.a, c))); }
+
+Extended AbsNode(const Node& n, Context& c) { return RoundTo15Digits(std::fabs(Value(n.a, c))); }
+
+Extended KeptAbsNode(const Node& n, Context& c) { return Kept(std::fabs(Value(n.a, c))); }
+
+Extended LnNode(const Node& n, Context& c) {
+  const Extended v = Value(n.a, c);
+  if (!(v >= NearZero)) return Refused(c);
+  return RoundedLn(v);
+}
+
+Extended LgNode(const Node& n, Context& c) {
+  const Extended v = Value(n.a, c);
+  if (!(v > 0)) return Refused(c);  // lg of 0 raises: the program decides
+  return RoundTo15Digits(DecimalLog(v));
+}
+
+Extended ExpNode(const Node& n, Context& c) { return RoundedExp(Value(n.a, c)); }
+
+Extended PowerNode(const Node& n, Context& c) {
+  const Extended base = Value(n.a, c);
+  const Extended exponent = Value(n.b, c);
+  if (base < 0 && std::fabs(Frac(exponent)) > NearZero) return Refused(c);
+  if (std::fabs(base) < NearZero && exponent < 0) return Refused(c);
+  return RoundedPower(base, exponent);
+}
+
+Extended MultiplyNode(const Node& n, Context& c) {
+  const Extended left = Value(n.a, c);
+  const Extended right = Value(n.b, c);
+  return RoundTo15Digits(CheckedProduct(left, right));
+}
+
+Extended DivideNode(const Node& n, Context& c) {
+  const Extended left = Value(n.a, c);
+  const Extended right = Value(n.b, c);
+  if (std::fabs(right) < NearZero) return Refused(c);
+  return RoundTo15Digits(CheckedQuotient(left, right));
+}
+
+inline Extended SumOf(const Node& n, Context& c) {
+  Extended sum = 0;
+  const CompiledTree::Term* term = c.terms + n.firstTerm;
+  for (int32_t i = 0; i < n.termCount; ++i, ++term) {
+    const Extended v = Value(term->node, c);
+    sum = term->minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
+  }
+  return sum;
+}
+
+Extended SumNode(const Node& n, Context& c) { return RoundTo15Digits(SumOf(n, c)); }
+
+Extended KeptSumNode(const Node& n, Context& c) { return Kept(SumOf(n, c)); }
+
+CompiledTree::Function FunctionOf(const CompiledOp& op) {
+  switch (op.code) {
+    case CompiledOpCode::Sin:
+      return SinNode;
+    case CompiledOpCode::Cos:
+      return CosNode;
+    case CompiledOpCode::Tg:
+      return TgNode;
+    case CompiledOpCode::Ctg:
+      return CtgNode;
+    case CompiledOpCode::ArcSin:
+      return ArcSinNode;
+    case CompiledOpCode::ArcCos:
+      return ArcCosNode;
+    case CompiledOpCode::ArcTg:
+      return ArcTgNode;
+    case CompiledOpCode::Abs:
+      return op.round ? AbsNode : KeptAbsNode;
+    case CompiledOpCode::Ln:
+      return LnNode;
+    case CompiledOpCode::Lg:
+      return LgNode;
+    case CompiledOpCode::Exp:
+      return ExpNode;
+    case CompiledOpCode::Power:
+      return PowerNode;
+    case CompiledOpCode::Multiply:
+      return MultiplyNode;
+    case CompiledOpCode::Divide:
+      return DivideNode;
+    case CompiledOpCode::SumEnd:
+      return op.round ? SumNode : KeptSumNode;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) {
+  CompiledTree tree;
+  const std::size_t slotCount = program.initialSlots.size();
+  std::vector<int32_t> nodeOfSlot(slotCount, -1);
+  auto nodeOf = [&](int32_t slot) {
+    if (nodeOfSlot[slot] < 0) {
+      // A leaf: x, a pattern, or a constant.
+      Node leaf;
+      const Extended initial = program.initialSlots[slot];
+      if (slot == CompiledProgram::VariableSlot || std::isnan(initial)) {
+        leaf.function = Slot;
+        leaf.a = slot;
+      } else {
+        leaf.function = Constant;
+        leaf.constant = initial;
+      }
+      tree.nodes_.push_back(leaf);
+      nodeOfSlot[slot] = static_cast<int32_t>(tree.nodes_.size() - 1);
+    }
+    return nodeOfSlot[slot];
+  };
+  std::vector<Term> sum;
+  for (const CompiledOp& op : program.ops) {
+    switch (op.code) {
+      case CompiledOpCode::SumStart:
+      case CompiledOpCode::OutputStart:
+        sum.clear();
+        continue;
+      case CompiledOpCode::SumAdd:
+      case CompiledOpCode::SumSubtract:
+      case CompiledOpCode::OutputAdd:
+      case CompiledOpCode::OutputSubtract:
+        sum.push_back({nodeOf(op.a), op.code == CompiledOpCode::SumSubtract ||
+                                         op.code == CompiledOpCode::OutputSubtract});
+        continue;
+      case CompiledOpCode::Succeed:
+        tree.outputTerms_ = sum;
+        return tree;
+      case CompiledOpCode::Fail:
+        return std::nullopt;
+      default:
+        break;
+    }
+    Node node;
+    node.function = FunctionOf(op);
+    if (op.code == CompiledOpCode::SumEnd) {
+      node.firstTerm = static_cast<int32_t>(tree.terms_.size());
+      node.termCount = static_cast<int32_t>(sum.size());
+      tree.terms_.insert(tree.terms_.end(), sum.begin(), sum.end());
+    } else {
+      node.a = nodeOf(op.a);
+      if (op.code == CompiledOpCode::Power || op.code == CompiledOpCode::Multiply ||
+          op.code == CompiledOpCode::Divide) {
+        node.b = nodeOf(op.b);
+      }
+    }
+    tree.nodes_.push_back(node);
+    nodeOfSlot[op.result] = static_cast<int32_t>(tree.nodes_.size() - 1);
+  }
+  return std::nullopt;
+}
+
+bool CompiledTree::Evaluate(const Extended* slots, Extended& output) const {
+  Context c{nodes_.data(), terms_.data(), slots, false};
+  Extended sum = 0;
+  for (const Term& term : outputTerms_) {
+    const Extended v = Value(term.node, c);
+    sum = term.minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
+  }
+  if (c.failed) return false;
+  output = sum;
+  return true;
+}
+
+}  // namespace tracelon
