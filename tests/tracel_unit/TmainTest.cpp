@@ -130,6 +130,8 @@ class TmainTest : public QObject {
   void menus();
   void captionsFitAndControlsDoNotOverlap();
   void plotBoxShowsCanvasPixelForPixel();
+  void plotBoxScalesByWholePixels_data();
+  void plotBoxScalesByWholePixels();
   void formulaLabels_data();
   void formulaLabels();
   void enterInFormulaFields_data();
@@ -362,6 +364,30 @@ void TmainTest::plotBoxShowsCanvasPixelForPixel() {
       tracelon::Colour c = pixels[y * 550 + x];
       QCOMPARE(picture.pixel(x, y), qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
     }
+}
+
+void TmainTest::plotBoxScalesByWholePixels_data() {
+  QTest::addColumn<int>("ratio");
+  QTest::newRow("2") << 2;
+  QTest::newRow("3") << 3;
+}
+
+void TmainTest::plotBoxScalesByWholePixels() {
+  // On a screen with `ratio` device pixels per pixel every plot pixel becomes
+  // a ratio x ratio square of its own colour, nothing blended.
+  QFETCH(int, ratio);
+  Type(Main().fni, "sin(x*3)*4");
+  Main().N6->trigger();
+  Main().drawClick();
+  QImage device(550 * ratio, 300 * ratio, QImage::Format_RGB32);
+  device.setDevicePixelRatio(ratio);
+  device.fill(Qt::green);
+  Main().dr->render(&device);
+  const QImage picture = Main().dr->Picture();
+  for (int y = 0; y < 300 * ratio; ++y)
+    for (int x = 0; x < 550 * ratio; ++x)
+      if (device.pixel(x, y) != picture.pixel(x / ratio, y / ratio))
+        QFAIL(qPrintable(QString("device pixel %1,%2").arg(x).arg(y)));
 }
 
 void TmainTest::formulaLabels_data() {
