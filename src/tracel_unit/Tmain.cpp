@@ -23,6 +23,7 @@
 #include "info/TAboutBox.h"
 #include "info/Tbgrpt.h"
 #include "info/Thlp.h"
+#include "platform/Maths.h"
 #include "platform/NumericText.h"
 #include "platform/QtMessageSink.h"
 #include "tracel_unit/PlotImage.h"
@@ -366,10 +367,11 @@ void Tmain::FormCreate() {
 }
 
 void Tmain::ReadRangesAndDrawAxes() {
-  double xmin = static_cast<double>(TextToNumber(FieldText(Field::xme)));
-  double ymin = static_cast<double>(TextToNumber(FieldText(Field::yme)));
-  double xmax = static_cast<double>(TextToNumber(FieldText(Field::xmae)));
-  double ymax = static_cast<double>(TextToNumber(FieldText(Field::ymae)));
+  // In this order; a bound beyond the double range is an overflow.
+  double xmin = ToDouble(TextToNumber(FieldText(Field::xme)));
+  double ymin = ToDouble(TextToNumber(FieldText(Field::yme)));
+  double xmax = ToDouble(TextToNumber(FieldText(Field::xmae)));
+  double ymax = ToDouble(TextToNumber(FieldText(Field::ymae)));
   DrawAxes(xmin, ymin, xmax, ymax);
 }
 

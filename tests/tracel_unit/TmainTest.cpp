@@ -674,22 +674,30 @@ void TmainTest::readoutWithScaleZero() {
 
 void TmainTest::rangeFieldNotANumber_data() {
   QTest::addColumn<QString>("fieldName");
-  for (const char* name : {"xme", "xmae", "yme", "ymae"}) QTest::newRow(name) << name;
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("report");
+  for (const char* name : {"xme", "xmae", "yme", "ymae"})
+    QTest::newRow(name) << name << "1a"
+                        << "'1a' is not a valid floating point value.";
+  QTest::newRow("beyond the double range") << "xme"
+                                           << "-1E400"
+                                           << "Floating point overflow.";
 }
 
 void TmainTest::rangeFieldNotANumber() {
   QFETCH(QString, fieldName);
+  QFETCH(QString, text);
+  QFETCH(QString, report);
   tracelon::Tmain& m = Main();
   Type(m.fni, "x");
   m.drawClick();
   const auto before = m.Unit().dr.Pixels();
   const auto mapping = m.Unit().mapping;
-  Type(m.findChild<QLineEdit*>(fieldName), "1a");
+  Type(m.findChild<QLineEdit*>(fieldName), text);
   recorder_.Clear();
 
   QTest::mouseClick(m.Button2, Qt::LeftButton);
-  QCOMPARE(recorder_.Messages(),
-           Messages({RecordingMessageSink::Report("'1a' is not a valid floating point value.")}));
+  QCOMPARE(recorder_.Messages(), Messages({RecordingMessageSink::Report(report.toStdString())}));
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(m.Unit().mapping.OriginX, mapping.OriginX);
   QCOMPARE(m.Unit().mapping.ScaleY, mapping.ScaleY);
@@ -698,8 +706,7 @@ void TmainTest::rangeFieldNotANumber() {
   // The draw command passes the same failure on; the picture stays as well.
   recorder_.Clear();
   QTest::mouseClick(m.draw, Qt::LeftButton);
-  QCOMPARE(recorder_.Messages(),
-           Messages({RecordingMessageSink::Report("'1a' is not a valid floating point value.")}));
+  QCOMPARE(recorder_.Messages(), Messages({RecordingMessageSink::Report(report.toStdString())}));
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(m.Plotted, 1);
   QVERIFY(!tracelon::windows::waite->isVisible());
