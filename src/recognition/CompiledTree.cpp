@@ -39,7 +39,7 @@ Extended Constant(const Node& n, Context& c) {
 }
 
 Extended Slot(const Node& n, Context& c) {
-  const Extended v = c.slots[n.a];
+  const Extended v = c.slotValues[n.a];
   if (std::isnan(v)) return Refused(c);
   return v;
 }
@@ -230,8 +230,8 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
   return std::nullopt;
 }
 
-bool CompiledTree::Evaluate(const Extended* slots, Extended& output) const {
-  Context c{nodes_.data(), terms_.data(), slots, false};
+bool CompiledTree::Evaluate(const Extended* slotValues, Extended& output) const {
+  Context c{nodes_.data(), terms_.data(), slotValues, false};
   Extended sum = 0;
   for (const Term& term : outputTerms_) {
     const Extended v = Value(term.node, c);

@@ -23,8 +23,8 @@ class CompiledTree {
 
   // True, with the output, when every operation succeeded; false (output
   // untouched) when the program must decide. Math failures may leave it too.
-  // `slots` holds x and the patterns' values as the program's slots do.
-  bool Evaluate(const Extended* slots, Extended& output) const;
+  // `slotValues` holds x and the patterns' values as the program's slots do.
+  bool Evaluate(const Extended* slotValues, Extended& output) const;
 
   struct Node;
   struct Context;
@@ -47,7 +47,7 @@ class CompiledTree {
   struct Context {
     const Node* nodes;
     const Term* terms;
-    const Extended* slots;
+    const Extended* slotValues;
     bool failed;
   };
 

@@ -6,7 +6,7 @@
 
 #include "platform/Failures.h"
 #include "platform/Maths.h"
-#include "recognition/Formula.h"
+#include "recognition/CompiledFormula.h"
 #include "tracel_unit/PlotUnit.h"
 
 namespace tracelon {
@@ -48,8 +48,7 @@ class CurvePlotter {
   void Plot(Field field, Colour colour) {
     Canvas& canvas = unit_.dr;
     canvas.SetPenColor(colour);
-    std::string formula = host_.FieldText(field);
-    PrepareFormula(formula, "x");
+    const CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
     unit_.PlotX = TextToNumber(host_.FieldText(Field::xme));
     // In segment mode the pen stands at the last point that evaluated; after
     // a point that did not, the line starts again at the next one that does.
@@ -79,8 +78,8 @@ class CurvePlotter {
   }
 
  private:
-  bool Evaluate(const std::string& formula) {
-    return EvaluateFormula(SubstituteVariable(formula, 'x', unit_.PlotX), unit_.PlotValue);
+  bool Evaluate(const CompiledFormula& formula) {
+    return formula.Evaluate(unit_.PlotX, unit_.PlotValue);
   }
 
   PlotUnit& unit_;

@@ -7,7 +7,7 @@
 
 #include "platform/Failures.h"
 #include "platform/NumericText.h"
-#include "recognition/Formula.h"
+#include "recognition/CompiledFormula.h"
 
 namespace tracelon {
 
@@ -49,10 +49,10 @@ int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
   }
 
-  std::string prepared = formula;
+  std::optional<CompiledFormula> prepared;
   const char* preparationFailure = nullptr;
   try {
-    PrepareFormula(prepared, "x");
+    prepared = CompiledFormula::Prepare(formula);
   } catch (const Exception& failure) {
     preparationFailure = failure.ClassName();
   }
@@ -63,7 +63,7 @@ int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     Extended output = 0;
     try {
-      const bool evaluated = EvaluateFormula(SubstituteVariable(prepared, 'x', x), output);
+      const bool evaluated = prepared->Evaluate(x, output);
       out << (evaluated ? "ok\t" : "fail\t") << NumberToText(output) << '\n';
     } catch (const Exception& failure) {
       out << "raise\t" << failure.ClassName() << '\n';
