@@ -11,9 +11,9 @@
 //   draws nothing in the box;
 // - with a scale of 0 every step lies on the same position; each step covers
 //   the lines and tick of the steps before and the whole label of every
-//   earlier step whose label is no wider. Labels of equal digit count are
-//   equally wide (the figures of the font have one width, checked at run
-//   time), so the last step of each digit count, in order, gives the picture.
+//   earlier step whose label is no wider. The figures of the font have one
+//   width (checked at run time; otherwise every step is drawn), so the last
+//   step, with the most digits, covers all the others.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -135,8 +135,8 @@ void DrawSteps(Canvas& canvas, const Side& side, Wide last, bool everyStep) {
       for (Wide k = 0; k <= last; ++k) DrawStep(canvas, side, k);
       return;
     }
-    // The last step of each digit count: 9, 99, 999, ... and the last one.
-    for (Wide nines = 9; nines < last; nines = nines * 10 + 9) DrawStep(canvas, side, nines);
+    // The last step has the most digits: its label is the widest, and it
+    // covers everything the steps before drew.
     DrawStep(canvas, side, last);
     return;
   }
