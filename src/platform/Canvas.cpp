@@ -292,7 +292,9 @@ void Canvas::ExtTextOutA(int64_t x, int64_t y, const std::string& text) {
   x = ClampCoordinate(x);
   y = ClampCoordinate(y);
   // Nothing of a text far outside the box can show; no need to render it.
-  if (x >= Width || y >= Height || x < -4096 || y < -4096) return;
+  // (A character is less than 64 pixels wide and the text one line high.)
+  if (x >= Width || y >= Height || y < -FontPixelSize * 4) return;
+  if (x < 0 && static_cast<Wide>(text.size()) * 64 < -Wide{x}) return;
   // The renderer's cache keeps the image while the application object lives.
   const TextImage& image =
       WithRenderer([&](TextRenderer& r) -> const TextImage& { return r.Text(text); });

@@ -75,6 +75,8 @@ namespace tracelon {
 
 // Clears the box, computes the plot mapping from the bounds and draws grid,
 // ticks, labels, axes and frame. Failures (EInvalidOp, EOverflow) pass on.
+// Costs only the unit steps that can show in the box, whatever the bounds
+// (a milliard takes as long as ten), with the picture of drawing every step.
 void DrawAxes(PlotUnit& unit, double xmin, double ymin, double xmax, double ymax);
 
 // The same picture drawn the long way, every unit step of every side one by
