@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +156,7 @@ class TmainTest : public QObject {
   void defaultStepFollowsTheSeparator_data();
   void defaultStepFollowsTheSeparator();
   void coordinateBox();
+  void waitWindow();
   void analysisToggle_data();
   void analysisToggle();
   void analysisLabels();
@@ -807,6 +810,26 @@ void TmainTest::defaultStepFollowsTheSeparator() {
   QVERIFY(recorder_.Messages().empty());
   QCOMPARE(Main().Plotted, 1);
   QCOMPARE(Main().Unit().dr.Pixels(), PlotOf({{Field::fni, "x"}, {Field::stepe, step}}));
+}
+
+void TmainTest::waitWindow() {
+  tracelon::Twaite& waite = *tracelon::windows::waite;
+  QCOMPARE(waite.windowTitle(), QString("Пожалуйста подождите..."));
+  const Qt::WindowFlags flags = waite.windowFlags();
+  QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+  QVERIFY(flags & Qt::WindowTitleHint);
+  for (Qt::WindowType none : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
+                              Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
+    QVERIFY(!(flags & none));
+  QVERIFY(waite.children().isEmpty() || waite.findChildren<QWidget*>().isEmpty());
+
+  waite.ShowWaiting();
+  QVERIFY(waite.isVisible());
+  QCOMPARE(waite.frameGeometry().size(), QSize(281, 37));
+  const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  QVERIFY((waite.frameGeometry().center() - screenCentre).manhattanLength() <= 2);
+  waite.CloseWaiting();
+  QVERIFY(!waite.isVisible());
 }
 
 void TmainTest::coordinateBox() {
