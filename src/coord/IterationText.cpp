@@ -53,8 +53,10 @@ std::string StopText(MethodStop stop) {
 }
 
 std::string IterationSummary(const MethodTrace& trace) {
-  return "Итераций: " + IntegerToText(static_cast<int64_t>(trace.steps.size())) +
-         ", вычислений F: " + IntegerToText(trace.evaluations) +
+  std::string text = "Итераций: " + IntegerToText(trace.stepCount);
+  const auto kept = static_cast<int64_t>(trace.steps.size());
+  if (kept < trace.stepCount) text += " (показаны первые " + IntegerToText(kept) + ")";
+  return text + ", вычислений F: " + IntegerToText(trace.evaluations) +
          ". Остановка: " + StopText(trace.stop) + ".";
 }
 

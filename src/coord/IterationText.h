@@ -31,6 +31,7 @@ std::vector<IterationRow> IterationRows(const MethodTrace& trace, int digits);
 std::string StopText(MethodStop stop);
 
 // "Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon."
+// "Итераций: 10001 (показаны первые 5000), ..." when not every step was kept.
 std::string IterationSummary(const MethodTrace& trace);
 
 // "Итоговый отрезок: [a; b], b − a = w" for the bracket the method ended with.

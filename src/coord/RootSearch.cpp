@@ -90,6 +90,7 @@ void RootSearch::Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
   k_ = 0;
   evaluations_ = 0;
   traces_.clear();
+  recordedSteps_ = 0;
   MessageSink& messages = main.Messages();
   try {
     Search(unit, main, cor);
@@ -159,8 +160,11 @@ bool RootSearch::ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost
                                 AnalysisHost& cor) {
   const int row = k_;
   cor.AppendRow();
-  traces_.push_back(BracketTrace{row, bracket.x1, bracket.x2, {}, {}});
-  BracketTrace& trace = traces_.back();
+  // Beyond the limit a bracket's course is followed in scratch_ and not kept.
+  recording_ = traces_.size() < traceBracketLimit_;
+  if (recording_) traces_.emplace_back();
+  BracketTrace& trace = recording_ ? traces_.back() : scratch_;
+  trace = BracketTrace{row, bracket.x1, bracket.x2, {}, {}};
   cor.SetCell(0, row, Cell(bracket.x1));
   cor.SetCell(1, row, Cell(bracket.x2));
 
@@ -206,7 +210,7 @@ Extended RootSearch::Bisection(const Bracket& bracket, Extended epsilon, MethodT
       }
       const Extended fa = AnalysisFunc(a);
       const Extended fc = AnalysisFunc(c);
-      trace.steps.push_back({k, a, b, c, fc, true, width, fa, 0, false});
+      Record(trace, {k, a, b, c, fc, true, width, fa, 0, false});
       if (std::isnan(fc) || fc == 0) {
         result = c;
         trace.stop = fc == 0 ? MethodStop::ZeroAtPoint : MethodStop::Unevaluable;
@@ -244,7 +248,7 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
     const Extended fa = AnalysisFunc(a);
     Extended q = Divide(Subtract(b, a), Subtract(fb, fa));
     c = Subtract(a, Multiply(AnalysisFunc(a), q));
-    trace.steps.push_back({1, a, b, c, 0, false, Subtract(b, a), fa, fb, true});
+    Record(trace, {1, a, b, c, 0, false, Subtract(b, a), fa, fb, true});
     int steps = 0;
     while (std::fabs(Subtract(b, a)) > epsilon) {
       if (steps == ChordStepLimit) {
@@ -253,8 +257,10 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
       }
       const Extended fa2 = AnalysisFunc(a);
       const Extended fc = AnalysisFunc(c);
-      trace.steps.back().fc = fc;
-      trace.steps.back().fcKnown = true;
+      if (IterationStep* last = LastRecorded(trace)) {
+        last->fc = fc;
+        last->fcKnown = true;
+      }
       if (std::isnan(fc) || fc == 0) {
         trace.stop = fc == 0 ? MethodStop::ZeroAtPoint : MethodStop::Unevaluable;
         break;
@@ -271,12 +277,14 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
       const bool moved = next != c;
       c = next;
       ++steps;
-      trace.steps.push_back({steps + 1, a, b, c, 0, false, Subtract(b, a), fa3, fb2, true});
+      Record(trace, {steps + 1, a, b, c, 0, false, Subtract(b, a), fa3, fb2, true});
       cor.SetCell(3, row, Cell(c));
       if (!moved) {
         // The point is the one just evaluated.
-        trace.steps.back().fc = fc;
-        trace.steps.back().fcKnown = true;
+        if (IterationStep* last = LastRecorded(trace)) {
+          last->fc = fc;
+          last->fcKnown = true;
+        }
         trace.stop = MethodStop::NoMove;
         break;
       }
@@ -287,6 +295,25 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
   trace.finalB = b;
   trace.result = c;
   cor.SetCell(3, row, Cell(c));
+}
+
+void RootSearch::SetTraceLimits(size_t brackets, size_t steps) {
+  traceBracketLimit_ = brackets;
+  traceStepLimit_ = steps;
+}
+
+void RootSearch::Record(MethodTrace& trace, const IterationStep& step) {
+  ++trace.stepCount;
+  if (!recording_ || recordedSteps_ >= traceStepLimit_) return;
+  trace.steps.push_back(step);
+  ++recordedSteps_;
+}
+
+IterationStep* RootSearch::LastRecorded(MethodTrace& trace) {
+  if (trace.steps.empty() || static_cast<int64_t>(trace.steps.size()) != trace.stepCount) {
+    return nullptr;
+  }
+  return &trace.steps.back();
 }
 
 std::string RootSearch::Cell(Extended value) const {

@@ -4,6 +4,7 @@
 // and the tests run the same search through PlotHost and AnalysisHost.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,10 @@ class RootSearch {
   // Guards that keep the search finite.
   static constexpr int ChordStepLimit = 10000;
   static constexpr Extended ScanPointLimit = 10000000;
+  // How much of a run's course is kept: the brackets, and the steps of all
+  // methods together. Counts and results are kept for every bracket kept.
+  static constexpr size_t TraceBracketLimit = 100000;
+  static constexpr size_t TraceStepLimit = 200000;
 
   // The analysis command of the button "Вычислить": plots first when
   // unit.Plotted is not 1, then fills the table row by row, marks the roots on
@@ -42,6 +47,8 @@ class RootSearch {
   int64_t Evaluations() const { return evaluations_; }
   // The digit argument of RoundToDigits with which the last run rounded.
   int DigitsArgument() const { return digits_; }
+  // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
+  void SetTraceLimits(size_t brackets, size_t steps);
 
  private:
   enum class ZeroEnd { None, Left, Right };
@@ -57,11 +64,18 @@ class RootSearch {
   void Chords(const Bracket& bracket, Extended epsilon, int row, AnalysisHost& cor,
               MethodTrace& trace);
   std::string Cell(Extended value) const;
+  void Record(MethodTrace& trace, const IterationStep& step);
+  IterationStep* LastRecorded(MethodTrace& trace);
 
   int k_ = 0;
   int digits_ = 0;
   int64_t evaluations_ = 0;
   std::vector<BracketTrace> traces_;
+  BracketTrace scratch_;
+  bool recording_ = true;
+  size_t recordedSteps_ = 0;
+  size_t traceBracketLimit_ = TraceBracketLimit;
+  size_t traceStepLimit_ = TraceStepLimit;
 };
 
 }  // namespace tracelon

@@ -40,7 +40,9 @@ struct IterationStep {
 };
 
 struct MethodTrace {
+  // The first steps taken, as many as the search keeps; stepCount counts all.
   std::vector<IterationStep> steps;
+  int64_t stepCount = 0;
   Extended finalA = 0;  // the bracket the method ended with
   Extended finalB = 0;
   Extended result = 0;      // what the table shows, before rounding

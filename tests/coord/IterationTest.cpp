@@ -129,6 +129,23 @@ TEST_F(IterationTest, TextsAreRoundedAsTheTable) {
   EXPECT_EQ(chords.back()[4], "");
 }
 
+TEST_F(IterationTest, KeepsNoMoreThanItsLimitsWhileTheTableStaysWhole) {
+  search.SetTraceLimits(1, 5);
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  EXPECT_EQ(cor.rows, (std::vector<testing::Row>{{"-1,45", "-1,4", "-1,4145", "-1,4142"},
+                                                 {"1,4", "1,45", "1,4145", "1,4142"}}));
+  ASSERT_EQ(traces.size(), 1u);
+  const BracketTrace& trace = traces[0];
+  EXPECT_EQ(trace.bisection.steps.size(), 5u);
+  EXPECT_EQ(trace.bisection.stepCount, 6);
+  EXPECT_TRUE(trace.chords.steps.empty());
+  EXPECT_GT(trace.chords.stepCount, 0);
+  EXPECT_NEAR(static_cast<double>(trace.chords.result), -std::sqrt(2.0), 1e-14);
+  EXPECT_EQ(IterationSummary(trace.bisection),
+            "Итераций: 6 (показаны первые 5), вычислений F: 12. Остановка: достигнута точность "
+            "epsilon.");
+}
+
 TEST(IterationText, ValueTooLargeForTheRoundingKeepsAllItsDigits) {
   SetDecimalSeparator(',');
   EXPECT_EQ(IterationValue(1.25L, -1), "1,2");

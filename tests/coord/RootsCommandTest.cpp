@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,8 @@ struct CommandCase {
   std::string out;
   std::string err;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* out) { *out << c.name; }
 
 class RootsCommandCases : public ::testing::TestWithParam<CommandCase> {};
 
