@@ -1,5 +1,5 @@
 // Text of the favourites files: Windows-1251, one byte per character. The
-// program holds UTF-8; these convert between the two through iconv.
+// program holds UTF-8; these convert between the two as iconv does.
 #pragma once
 
 #include <string>
