@@ -125,7 +125,8 @@ Extended RoundThroughText(Extended value);
   return decimal_rounding::RoundThroughText(value);
 }
 
-inline bool TryRoundTo15Digits(Extended value, Extended absError, Extended& rounded) {
+[[gnu::always_inline]] inline bool TryRoundTo15Digits(Extended value, Extended absError,
+                                                      Extended& rounded) {
   if (value == 0 || !(absError >= 0)) return false;
   Extended magnitude;
   if (!decimal_rounding::RoundMagnitude(std::fabs(value), absError, magnitude)) return false;
