@@ -235,8 +235,12 @@ void TmainTest::startUpState() {
   using namespace tracelon::windows;
   QVERIFY(AboutBox && bgrpt && hlp && cor && waite && AboutA && Fav);
   for (QWidget* other :
-       std::initializer_list<QWidget*>{AboutBox, bgrpt, hlp, cor, waite, AboutA, Fav})
+       std::initializer_list<QWidget*>{AboutBox, bgrpt, hlp, cor, waite, AboutA, Fav}) {
     QVERIFY2(!other->isVisible(), qPrintable(other->objectName()));
+    // The program's icon on every window.
+    QCOMPARE(other->windowIcon().cacheKey(), m.windowIcon().cacheKey());
+  }
+  QCOMPARE(m.windowIcon().availableSizes().value(0), QSize(256, 256));
 }
 
 void TmainTest::windowAndControls_data() {
@@ -821,7 +825,7 @@ void TmainTest::waitWindow() {
   for (Qt::WindowType none : {Qt::WindowSystemMenuHint, Qt::WindowCloseButtonHint,
                               Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint})
     QVERIFY(!(flags & none));
-  QVERIFY(waite.children().isEmpty() || waite.findChildren<QWidget*>().isEmpty());
+  QVERIFY(waite.findChildren<QWidget*>().isEmpty());  // no controls
 
   waite.ShowWaiting();
   QVERIFY(waite.isVisible());
