@@ -72,6 +72,8 @@ void FieldOptions::SetText(Field field, std::string text) { texts_[Slot(field)] 
 
 char FieldOptions::Separator() const { return separator_ ? *separator_ : DecimalSeparator(); }
 
+bool FieldOptions::SeparatorGiven() const { return separator_.has_value(); }
+
 void FieldOptions::SetSeparator(char separator) { separator_ = separator; }
 
 void FieldOptions::ApplySeparator() const {

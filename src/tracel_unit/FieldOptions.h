@@ -33,6 +33,7 @@ class FieldOptions {
 
   // The separator given with --separator, else the one in use.
   char Separator() const;
+  bool SeparatorGiven() const;
   void SetSeparator(char separator);
   // Makes the separator given with --separator the one in use (if given).
   void ApplySeparator() const;

@@ -13,8 +13,9 @@ namespace tracelon {
 // given field texts (after the window's start-up picture of the design
 // ranges) and writes the 550 x 300 plot box to FILE. Every message box goes
 // to standard error as "TITLE: TEXT", the default error report as
-// "Tracelon: TEXT". Returns 1 when any box was shown or the file could not be
-// written, 2 for bad arguments, else 0.
+// "Tracelon: TEXT". Without --separator numbers are read and written with the
+// decimal separator of the user's locale. Returns 1 when any box was shown or
+// the file could not be written, 2 for bad arguments, else 0.
 int RunPlotCommand(const std::vector<std::string>& args);
 
 // The usage line of the command.

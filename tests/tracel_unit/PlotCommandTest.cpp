@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -30,8 +31,12 @@ class PlotCommandTest : public ::testing::Test {
     SetDecimalSeparator(',');
   }
 
-  // Runs the command; its error stream goes to `errors`.
+  // Runs the command (with the separator "," unless the arguments name one);
+  // its error stream goes to `errors`.
   int Run(std::vector<std::string> args, bool withPng = true) {
+    if (std::find(args.begin(), args.end(), "--separator") == args.end()) {
+      args.insert(args.begin(), {"--separator", ","});
+    }
     if (withPng) {
       args.push_back("--png");
       args.push_back(png);
