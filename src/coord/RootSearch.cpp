@@ -145,6 +145,13 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
         zeroTaken = true;
       }
       if (signChange || zero != ZeroEnd::None) {
+        if (static_cast<size_t>(k_) >= rowLimit_) {
+          messages.ShowMessageBox("Найдено слишком много корней: расчёт остановлен после " +
+                                      IntegerToText(static_cast<int64_t>(rowLimit_)) +
+                                      " строк таблицы.",
+                                  MessageKind::Warning);
+          return;
+        }
         if (!ProcessBracket({x1, x2, zero}, unit, main, cor)) return;
       }
     }

@@ -24,6 +24,8 @@ class RootSearch {
   // How much of a run's course is kept: the brackets, and the steps of all
   // methods together. Counts and results are kept for every bracket kept.
   static constexpr size_t TraceBracketLimit = 100000;
+  // The scan stops with a warning when the table has this many rows.
+  static constexpr size_t RowLimit = 100000;
   static constexpr size_t TraceStepLimit = 200000;
 
   // The analysis command of the button "Вычислить": plots first when
@@ -49,6 +51,7 @@ class RootSearch {
   int DigitsArgument() const { return digits_; }
   // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
   void SetTraceLimits(size_t brackets, size_t steps);
+  void SetRowLimit(size_t rows) { rowLimit_ = rows; }
 
  private:
   enum class ZeroEnd { None, Left, Right };
@@ -76,6 +79,7 @@ class RootSearch {
   size_t recordedSteps_ = 0;
   size_t traceBracketLimit_ = TraceBracketLimit;
   size_t traceStepLimit_ = TraceStepLimit;
+  size_t rowLimit_ = RowLimit;
 };
 
 }  // namespace tracelon

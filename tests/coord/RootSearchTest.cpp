@@ -237,6 +237,17 @@ TEST_F(RootSearchTest, ChordMethodStopsAtTheStepLimit) {
   EXPECT_EQ(cor.caption, Caption(1));
 }
 
+TEST_F(RootSearchTest, TooManyRootsStopTheScanWithAWarning) {
+  search.SetRowLimit(3);
+  Run("sin(5*x)", "0");
+  ASSERT_EQ(cor.rows.size(), 3u);
+  EXPECT_EQ(cor.rows[0][0], "-9,45");
+  EXPECT_EQ(main.sink.Messages(),
+            std::vector<Message>{
+                Warning("Найдено слишком много корней: расчёт остановлен после 3 строк таблицы.")});
+  EXPECT_EQ(cor.caption, Caption(3));
+}
+
 TEST_F(RootSearchTest, RoundsToTheDigitsOfMinusRAsASignedByte) {
   cor.texts[AnalysisField::r] = "200";
   Run("x*x", "2");
