@@ -6,14 +6,14 @@
 // many steps draws only the steps that can show in the box, which gives the
 // picture that drawing every step would give:
 // - a step draws its unit line and tick on its own position and its label
-//   from there towards the larger coordinates (at most LabelReach pixels), so
-//   a step whose position is LabelReach or more before the box, or past it,
-//   draws nothing in the box;
+//   from there towards the larger coordinates (less than LabelReach pixels),
+//   so a step whose position is LabelReach or more before the box, or past
+//   it, draws nothing in the box;
 // - with a scale of 0 every step lies on the same position; each step covers
 //   the lines and tick of the steps before and the whole label of every
-//   earlier step whose label is no wider. The figures of the font have one
-//   width (checked at run time; otherwise every step is drawn), so the last
-//   step, with the most digits, covers all the others.
+//   earlier step whose label is no wider. The figures of the canvas font
+//   (DejaVu Sans) all have one width, so the last step, with the most digits,
+//   covers all the others.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -42,28 +42,19 @@ int32_t To32(int64_t v) {
 
 std::string LabelText(Wide number) { return std::to_string(static_cast<long long>(number)); }
 
-// The widest label any step can have, and whether all figures are equally
-// wide, measured once in the canvas font.
-struct LabelMetrics {
-  int reach = 0;  // more than any label's width or height
-  bool equalFigures = true;
-};
-
-const LabelMetrics& Metrics() {
-  static const LabelMetrics metrics = [] {
-    LabelMetrics result;
+// More than the width or height of any label a step can have ("-" and up to
+// 19 figures), measured once in the canvas font.
+int LabelReach() {
+  static const int reach = [] {
     int widest = 0;
     for (char digit = '0'; digit <= '9'; ++digit) {
-      int width = Canvas::TextWidth(std::string(1, digit));
-      if (digit > '0' && width != widest) result.equalFigures = false;
-      widest = std::max(widest, width);
+      widest = std::max(widest, Canvas::TextWidth(std::string(1, digit)));
     }
     // No kerning: a text is as wide as the sum of its characters.
-    int longest = Canvas::TextWidth("-") + 19 * widest;
-    result.reach = std::max(longest, Canvas::TextHeight()) + 1;
-    return result;
+    const int longest = Canvas::TextWidth("-") + 19 * widest;
+    return std::max(longest, Canvas::TextHeight()) + 1;
   }();
-  return metrics;
+  return reach;
 }
 
 enum class Style { Fine, Coarse };
@@ -127,14 +118,10 @@ void DrawSteps(Canvas& canvas, const Side& side, Wide last, bool everyStep) {
     return;
   }
   const Wide limit = side.vertical ? BoxWidth : BoxHeight;
-  const Wide low = -Wide{Metrics().reach};  // positions that can show: low < p < limit
+  const Wide low = -Wide{LabelReach()};  // positions that can show: low < p < limit
   const Wide scale = static_cast<Wide>(side.scale);
   if (scale == 0) {
     if (side.origin <= low || side.origin >= limit) return;
-    if (!Metrics().equalFigures) {
-      for (Wide k = 0; k <= last; ++k) DrawStep(canvas, side, k);
-      return;
-    }
     // The last step has the most digits: its label is the widest, and it
     // covers everything the steps before drew.
     DrawStep(canvas, side, last);
