@@ -1,10 +1,17 @@
 // The cost of one point of a curve, substitution and evaluation, for a few
-// typical formulas over x = -10 ... 10 with step 0,001, beside muparser
-// evaluating the same formulas at the same points. After the usual table the
-// run prints the time per point of both and their ratio.
+// typical formulas over x = -10 ... 10 with step 0,001, by the rewriting and
+// by the compiled formula, beside muparser evaluating the same formulas at
+// the same points. After the usual table the run prints the time per point of
+// all three, then one line per formula "ratio<TAB>FORMULA<TAB>R" (compiled
+// time per point over muparser's), "geomean<TAB>R" over the formulas, and
+// "draw<TAB>MS", the time of one whole draw command with the design fields and
+// F1 sin(x)+cos(x), F2 x*x-2.
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,8 +19,15 @@
 
 #include <unistd.h>
 
+#include "platform/DecimalRounding.h"
+#include "platform/HeadlessGui.h"
 #include "platform/NumericText.h"
+#include "platform/RecordingMessageSink.h"
+#include "recognition/CompiledFormula.h"
 #include "recognition/Formula.h"
+#include "tracel_unit/CommandLineHost.h"
+#include "tracel_unit/FieldOptions.h"
+#include "tracel_unit/PlotUnit.h"
 
 namespace {
 
@@ -62,6 +76,46 @@ void TracelonPoints(benchmark::State& state, const BenchFormula* formula) {
   SetPerPoint(state);
 }
 
+void CompiledPoints(benchmark::State& state, const BenchFormula* formula) {
+  tracelon::SetDecimalSeparator(',');
+  const auto compiled = tracelon::CompiledFormula::Prepare(formula->tracelon);
+  for (auto _ : state) {
+    Extended sum = 0;
+    for (Extended x : Points()) {
+      Extended value = 0;
+      compiled.Evaluate(x, value);
+      sum += value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  SetPerPoint(state);
+}
+
+// The 15-digit rounding of a written back result, directly and through text.
+void RoundingDirect(benchmark::State& state) {
+  for (auto _ : state) {
+    Extended sum = 0;
+    for (Extended x : Points()) sum += tracelon::RoundTo15Digits(x * 1.1L);
+    benchmark::DoNotOptimize(sum);
+  }
+  SetPerPoint(state);
+}
+BENCHMARK(RoundingDirect)->Unit(benchmark::kMillisecond);
+
+void RoundingThroughText(benchmark::State& state) {
+  for (auto _ : state) {
+    Extended sum = 0;
+    for (Extended x : Points()) {
+      Extended value = 0;
+      tracelon::TryTextToNumber(tracelon::NumberToText(x * 1.1L), value);
+      sum += value;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  SetPerPoint(state);
+}
+BENCHMARK(RoundingThroughText)->Unit(benchmark::kMillisecond);
+
 void MuparserPoints(benchmark::State& state, const BenchFormula* formula) {
   double x = 0;
   mu::Parser parser;
@@ -97,19 +151,60 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\n%-18s %16s %16s %8s\n", "formula", "tracelon ns/pt", "muparser ns/pt", "ratio");
+    std::printf("\n%-18s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt", "compiled ns/pt",
+                "muparser ns/pt", "ratio");
     for (const BenchFormula& formula : Formulas) {
-      const auto ours = nanoseconds_.find(std::string("tracelon/") + formula.tracelon);
-      const auto theirs = nanoseconds_.find(std::string("muparser/") + formula.tracelon);
-      if (ours == nanoseconds_.end() || theirs == nanoseconds_.end()) continue;
-      std::printf("%-18s %16.1f %16.1f %8.1f\n", formula.tracelon, ours->second, theirs->second,
-                  ours->second / theirs->second);
+      const double ours = Find("tracelon/", formula);
+      const double compiled = Find("compiled/", formula);
+      const double theirs = Find("muparser/", formula);
+      std::printf("%-18s %16.1f %16.1f %16.1f %8.2f\n", formula.tracelon, ours, compiled, theirs,
+                  compiled / theirs);
     }
+    std::printf("\n");
+    double logSum = 0;
+    int count = 0;
+    for (const BenchFormula& formula : Formulas) {
+      const double ratio = Find("compiled/", formula) / Find("muparser/", formula);
+      std::printf("ratio\t%s\t%.3f\n", formula.tracelon, ratio);
+      if (ratio > 0 && std::isfinite(ratio)) {
+        logSum += std::log(ratio);
+        ++count;
+      }
+    }
+    std::printf("geomean\t%.3f\n", count == 0 ? 0.0 : std::exp(logSum / count));
   }
 
  private:
+  // Time per point of a run, NaN when it did not run.
+  double Find(const char* kind, const BenchFormula& formula) const {
+    const auto found = nanoseconds_.find(std::string(kind) + formula.tracelon);
+    return found == nanoseconds_.end() ? std::nan("") : found->second;
+  }
+
   std::map<std::string, double> nanoseconds_;
 };
+
+// One whole draw command with the design fields, F1 sin(x)+cos(x) and F2
+// x*x-2, in the default pixel mode: the median of a few runs, in ms.
+double DrawCommandMilliseconds() {
+  using namespace tracelon;
+  SetDecimalSeparator(',');
+  FieldOptions fields;
+  fields.SetText(Field::fni, "sin(x)+cos(x)");
+  fields.SetText(Field::fni1, "x*x-2");
+  RecordingMessageSink sink;
+  CommandLineHost host(fields, sink);
+  PlotUnit unit;
+  std::vector<double> times;
+  for (int run = 0; run < 15; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    DrawCommand(unit, host);
+    const auto end = std::chrono::steady_clock::now();
+    times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 }  // namespace
 
@@ -117,6 +212,9 @@ int main(int argc, char** argv) {
   for (const BenchFormula& formula : Formulas) {
     benchmark::RegisterBenchmark((std::string("tracelon/") + formula.tracelon).c_str(),
                                  TracelonPoints, &formula)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("compiled/") + formula.tracelon).c_str(),
+                                 CompiledPoints, &formula)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("muparser/") + formula.tracelon).c_str(),
                                  MuparserPoints, &formula)
@@ -127,6 +225,10 @@ int main(int argc, char** argv) {
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary();
+  {
+    tracelon::HeadlessGui gui;  // the axis labels are drawn with QtGui
+    std::printf("draw\t%.3f\n", DrawCommandMilliseconds());
+  }
   benchmark::Shutdown();
   return 0;
 }
