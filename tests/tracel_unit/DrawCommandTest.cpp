@@ -2,6 +2,7 @@
 // not evaluate, the failure table, the step guard and the field conversions.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +20,17 @@ namespace {
 using testing::CountColour;
 using Message = RecordingMessageSink::Message;
 
+// Remembers, for each message box, whether the wait window was still shown.
+class WaitWatchingSink : public RecordingMessageSink {
+ public:
+  void ShowMessageBox(const std::string& text, MessageKind kind) override {
+    waitAtMessage.push_back(waitShown && waitShown());
+    RecordingMessageSink::ShowMessageBox(text, kind);
+  }
+  std::function<bool()> waitShown;
+  std::vector<bool> waitAtMessage;
+};
+
 // The main window as the draw command sees it: after its start-up picture of
 // the design ranges, with the field texts each test sets.
 class DrawCommandTest : public ::testing::Test {
@@ -27,6 +39,7 @@ class DrawCommandTest : public ::testing::Test {
     SetDecimalSeparator(',');
     DrawAxes(unit, -10, -5, 10, 5);
     unit.dr.SetRepaintHook([this] { ++repaints; });
+    sink.waitShown = [this] { return host.WaitShown(); };
   }
 
   void Set(Field field, std::string text) { fields.SetText(field, std::move(text)); }
@@ -47,7 +60,7 @@ class DrawCommandTest : public ::testing::Test {
 
   PlotUnit unit;
   FieldOptions fields;
-  RecordingMessageSink sink;
+  WaitWatchingSink sink;
   CommandLineHost host{fields, sink};
   int repaints = 0;
 };
@@ -231,6 +244,7 @@ TEST_P(FailureTableTest, ShowsTheMessageAndEndsAsTheTableSays) {
   EXPECT_EQ(Messages(),
             std::vector<Message>{RecordingMessageSink::Box(MessageKind::Error, c.message)});
   EXPECT_FALSE(host.WaitShown());
+  EXPECT_EQ(sink.waitAtMessage, std::vector<bool>{false});  // closed before the message
   EXPECT_EQ(CountColour(unit.dr, clRed) > 0, c.redShown);
   EXPECT_EQ(CountColour(unit.dr, clBlue), 0);  // F2 is never reached or fails at once
 }
@@ -291,6 +305,7 @@ TEST_P(StepGuardTest, RefusesBeforeAnythingIsPlotted) {
             std::vector<Message>{RecordingMessageSink::Box(MessageKind::Warning, StepRefusedText)});
   EXPECT_EQ(unit.Plotted, 0);
   EXPECT_FALSE(host.WaitShown());
+  EXPECT_EQ(sink.waitAtMessage, std::vector<bool>{false});
   EXPECT_EQ(CountColour(unit.dr, clRed), 0);
   EXPECT_EQ(unit.dr.PenColor(), clBlack);
 }
