@@ -34,7 +34,7 @@ struct SeenBox {
 };
 
 // Runs show(), which must open a modal box; looks at the box and presses OK.
-SeenBox Inspect(const std::function<void()>& show) {
+SeenBox LookAtBox(const std::function<void()>& show) {
   SeenBox seen;
   QTimer::singleShot(0, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -91,7 +91,7 @@ void QtMessageSinkTest::messageBoxByKind() {
   QFETCH(int, icon);
   tracelon::QtMessageSink sink("/usr/bin/tracelon");
   const std::string text = "Произошла математическая ошибка. Деление на ноль. Код 001. <b>1</b>";
-  SeenBox seen = Inspect([&] { sink.ShowMessageBox(text, kind); });
+  SeenBox seen = LookAtBox([&] { sink.ShowMessageBox(text, kind); });
   QVERIFY(seen.seen);
   QCOMPARE(seen.title, title);
   QCOMPARE(seen.text, QString::fromStdString(text));
@@ -119,7 +119,7 @@ void QtMessageSinkTest::errorReport() {
   tracelon::QtMessageSink sink(programPath.toStdString());
   QCOMPARE(QString::fromStdString(sink.ReportTitle()), title);
   SeenBox seen =
-      Inspect([&] { sink.ShowErrorReport("'abc' is not a valid floating point value."); });
+      LookAtBox([&] { sink.ShowErrorReport("'abc' is not a valid floating point value."); });
   QVERIFY(seen.seen);
   QCOMPARE(seen.title, title);
   QCOMPARE(seen.text, QString("'abc' is not a valid floating point value."));
@@ -134,7 +134,8 @@ void QtMessageSinkTest::windowHandlersReportThroughTheInstalledSink() {
   auto* boxes = dynamic_cast<tracelon::QtMessageSink*>(&tracelon::WindowMessages());
   QVERIFY(boxes);
   QCOMPARE(QString::fromStdString(boxes->ReportTitle()), QString("Qtmessagesinktest"));
-  SeenBox seen = Inspect([] { tracelon::RunWindowHandler([] { throw tracelon::EZeroDivide(); }); });
+  SeenBox seen =
+      LookAtBox([] { tracelon::RunWindowHandler([] { throw tracelon::EZeroDivide(); }); });
   QVERIFY(seen.seen);
   QCOMPARE(seen.title, QString("Qtmessagesinktest"));
   QCOMPARE(seen.text, QString("Floating point division by zero."));
