@@ -1,0 +1,528 @@
+// The favourites window on the offscreen platform, in a fresh working
+// directory for each test: its controls, the owner-drawn pick lists, add,
+// delete, choosing, activation, OK into two formula fields, the files at
+// start and end, and the failures it reports.
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "fav_unit/FavItemDelegate.h"
+#include "fav_unit/FavPickList.h"
+#include "fav_unit/TFav.h"
+#include "platform/RecordingMessageSink.h"
+
+namespace tracelon {
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+// The leftmost column in which `image` differs from `blank`, or -1.
+int FirstDifferentColumn(const QImage& image, const QImage& blank) {
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixel(x, y) != blank.pixel(x, y)) return x;
+  return -1;
+}
+
+}  // namespace
+
+// Stands in for the main window: the two formula fields, counting the changes
+// of each and remembering which changed last.
+class FormulaFields : public QWidget {
+ public:
+  FormulaFields() {
+    fni = new QLineEdit(this);
+    fni1 = new QLineEdit(this);
+    fni1->move(0, 30);
+    connect(fni, &QLineEdit::textChanged, this, [this] {
+      ++fniChanges;
+      lastChanged = "fni";
+    });
+    connect(fni1, &QLineEdit::textChanged, this, [this] {
+      ++fni1Changes;
+      lastChanged = "fni1";
+    });
+  }
+  void Set(const QString& f1, const QString& f2) {
+    fni->setText(f1);
+    fni1->setText(f2);
+    fniChanges = fni1Changes = 0;
+    lastChanged.clear();
+  }
+
+  QLineEdit* fni;
+  QLineEdit* fni1;
+  int fniChanges = 0;
+  int fni1Changes = 0;
+  QString lastChanged;
+};
+
+class TFavTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString startDir_;
+  std::unique_ptr<FormulaFields> fields_;
+  RecordingMessageSink sink_;
+  std::unique_ptr<TFav> fav_;
+
+  QString Path(const char* name) const { return dir_->filePath(QString::fromLatin1(name)); }
+
+  TFav& Start() {
+    fav_ = std::make_unique<TFav>(fields_->fni, fields_->fni1, &sink_);
+    return *fav_;
+  }
+  // Program end: the window is destroyed and writes its files.
+  void End() { fav_.reset(); }
+
+  // Three entries in the files, the lists in step.
+  void WriteThreeEntries() {
+    WriteBytes(Path("form.sdd"), "sin(x)\r\nx^2\r\ntg(x)\r\n");
+    WriteBytes(Path("form1.sdd"), "cos(x)\r\n\r\n1\r\n");
+    WriteBytes(Path("comm.sdd"),
+               "\xE2\xEE\xEB\xED\xFB\r\n\xEF\xE0\xF0\xE0\xE1\xEE\xEB\xE0\r\n\r\n");
+  }
+
+  // The user chooses item `index` of `list` from the keyboard; it must not be
+  // the chosen one already (the keys would then choose nothing).
+  static void Choose(FavPickList* list, int index) {
+    QVERIFY(list->currentIndex() != index);
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex(), index);
+  }
+
+  static QList<int> Selection(const TFav& fav) {
+    return {fav.form->currentIndex(), fav.form1->currentIndex(), fav.commin->currentIndex()};
+  }
+
+  static QStringList Edits(const TFav& fav) {
+    return {fav.fr1->text(), fav.fr2->text(), fav.comm->text()};
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    startDir_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir_->path()));
+    fields_ = std::make_unique<FormulaFields>();
+    sink_.Clear();
+  }
+
+  void cleanup() {
+    fav_.reset();
+    fields_.reset();
+    QDir::setCurrent(startDir_);
+    dir_.reset();
+  }
+
+  void firstStartCreatesTheFilesEmpty() {
+    TFav& fav = Start();
+    QCOMPARE(QString::fromStdString(FavDir), QDir(dir_->path()).canonicalPath());
+    for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"})
+      QCOMPARE(ReadBytes(Path(name)), QByteArray());
+    QCOMPARE(fav.form->count() + fav.form1->count() + fav.commin->count(), 0);
+    QCOMPARE(Selection(fav), (QList<int>{-1, -1, -1}));
+    QVERIFY(!fav.isVisible());
+    fav.FormActivate();
+    QCOMPARE(fav.tot->text(), QStringLiteral("0"));
+    QVERIFY(sink_.Messages().empty());
+    End();
+    QVERIFY(FavDir.empty());
+    for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"})
+      QCOMPARE(ReadBytes(Path(name)), QByteArray());
+  }
+
+  void controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char* name, const char* parent, QRect place, const QString& text) {
+      QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(parent) << place
+                          << text;
+    };
+    row("Label4", "Fav", QRect(8, 0, 101, 13), QStringLiteral("Всего в избранном:"));
+    row("GroupBox1", "Fav", QRect(8, 16, 233, 113), QStringLiteral("Избранное"));
+    row("fr1", "GroupBox1", QRect(80, 13, 145, 19), QString());
+    row("fr2", "GroupBox1", QRect(80, 35, 145, 19), QString());
+    row("comm", "GroupBox1", QRect(80, 57, 145, 19), QString());
+    row("addf", "GroupBox1", QRect(24, 83, 75, 25), QStringLiteral("Добавить"));
+    row("del", "GroupBox1", QRect(136, 83, 75, 25), QStringLiteral("Удалить"));
+    row("GroupBox2", "Fav", QRect(8, 136, 233, 97), QStringLiteral("Вставить"));
+    row("commin", "GroupBox2", QRect(8, 16, 217, 22), QString());
+    row("form", "GroupBox2", QRect(8, 40, 217, 22), QString());
+    row("form1", "GroupBox2", QRect(8, 64, 217, 22), QString());
+    row("Button1", "Fav", QRect(24, 240, 75, 25), QStringLiteral("OK"));
+    row("Button2", "Fav", QRect(152, 240, 75, 25), QStringLiteral("Закрыть"));
+  }
+
+  void controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, text);
+    TFav& fav = Start();
+    auto* control = fav.findChild<QWidget*>(name);
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QCOMPARE(control->geometry(), place);
+    if (auto* label = qobject_cast<QLabel*>(control)) QCOMPARE(label->text(), text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      QCOMPARE(button->text(), text);
+      QVERIFY(!button->isDefault());
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) QCOMPARE(group->title(), text);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) QCOMPARE(edit->text(), text);
+  }
+
+  void window() {
+    TFav& fav = Start();
+    QCOMPARE(fav.objectName(), QStringLiteral("Fav"));
+    QCOMPARE(fav.windowTitle(), QStringLiteral("Избранное"));
+    QCOMPARE(fav.size(), QSize(247, 271));
+    QCOMPARE(fav.minimumSize(), fav.maximumSize());
+    QVERIFY(fav.windowFlags().testFlag(Qt::Tool));
+  }
+
+  void labelsAndCount() {
+    TFav& fav = Start();
+    QCOMPARE(fav.Label1->text(), QStringLiteral("Формула 1:"));
+    QCOMPARE(fav.Label3->text(), QStringLiteral("Формула 2:"));
+    QCOMPARE(fav.Label2->text(), QStringLiteral("Коментарий:"));
+    QCOMPARE(fav.tot->pos(), QPoint(112, 0));
+    for (int i = 0; i < 12; ++i) fav.addfClick();
+    QCOMPARE(fav.tot->text(), QStringLiteral("12"));
+    QVERIFY(fav.tot->width() >= fav.tot->fontMetrics().horizontalAdvance(fav.tot->text()));
+  }
+
+  void pickListsAreOwnerDrawnAndChooseOnly() {
+    TFav& fav = Start();
+    for (FavPickList* list : {fav.form, fav.form1, fav.commin}) {
+      QVERIFY(!list->isEditable());
+      QVERIFY(qobject_cast<FavItemDelegate*>(list->itemDelegate()) != nullptr);
+      list->addItem(QStringLiteral("Шум"));
+      QCOMPARE(list->view()->sizeHintForRow(0), 16);
+    }
+
+    // An item: its text starts 2 pixels from the left edge (the first ink
+    // of a letter with a straight left stem lies at most a pixel further).
+    QStandardItemModel model;
+    model.appendRow(new QStandardItem(QStringLiteral("Шум")));
+    model.appendRow(new QStandardItem(QString()));
+    FavItemDelegate delegate;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, FavItemDelegate::ItemHeight);
+    option.font = fav.font();
+    option.palette = fav.palette();
+    option.state = QStyle::State_Enabled;
+    auto paint = [&](int row) {
+      QImage image(option.rect.size(), QImage::Format_RGB32);
+      QPainter painter(&image);
+      delegate.paint(&painter, option, model.index(row, 0));
+      return image;
+    };
+    int itemInk = FirstDifferentColumn(paint(0), paint(1));
+    QVERIFY2(itemInk >= 2 && itemInk <= 3, qPrintable(QString::number(itemInk)));
+
+    // The closed list draws the chosen item the same way in its field.
+    FavPickList* list = fav.form;
+    list->resize(217, 22);
+    list->Select(-1);
+    QImage empty = list->grab().toImage();
+    list->Select(0);
+    QImage chosen = list->grab().toImage();
+    QStyleOptionComboBox boxOption;
+    boxOption.initFrom(list);
+    QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &boxOption,
+                                                QStyle::SC_ComboBoxEditField, list);
+    int fieldInk = FirstDifferentColumn(chosen, empty) - field.left();
+    QVERIFY2(fieldInk >= 2 && fieldInk <= 3, qPrintable(QString::number(fieldInk)));
+  }
+
+  void addAppendsAndSelectsTheLastEntry() {
+    TFav& fav = Start();
+    fav.fr1->setText(QStringLiteral("sin(x)"));
+    fav.fr2->setText(QStringLiteral("cos(x)"));
+    fav.comm->setText(QStringLiteral("волны"));
+    QTest::mouseClick(fav.addf, Qt::LeftButton);
+    fav.fr1->setText(QStringLiteral("x^2"));
+    fav.fr2->clear();
+    fav.comm->clear();
+    QTest::mouseClick(fav.addf, Qt::LeftButton);
+
+    QCOMPARE(fav.form->Items(), (QStringList{"sin(x)", "x^2"}));
+    QCOMPARE(fav.form1->Items(), (QStringList{"cos(x)", ""}));
+    QCOMPARE(fav.commin->Items(), (QStringList{"волны", ""}));
+    QCOMPARE(Selection(fav), (QList<int>{1, 1, 1}));
+    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    QCOMPARE(Edits(fav), (QStringList{"x^2", "", ""}));
+    // Nothing is written before the end.
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray());
+
+    End();
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("sin(x)\r\nx^2\r\n"));
+    QCOMPARE(ReadBytes(Path("form1.sdd")), QByteArray("cos(x)\r\n\r\n"));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xE2\xEE\xEB\xED\xFB\r\n\r\n"));
+
+    TFav& again = Start();
+    QCOMPARE(again.form->Items(), (QStringList{"sin(x)", "x^2"}));
+    QCOMPARE(again.form1->Items(), (QStringList{"cos(x)", ""}));
+    QCOMPARE(again.commin->Items(), (QStringList{"волны", ""}));
+    QCOMPARE(Selection(again), (QList<int>{0, 0, 0}));
+  }
+
+  void deleteWithEmptyListsChangesNothing() {
+    TFav& fav = Start();
+    fav.fr1->setText(QStringLiteral("x"));
+    QTest::mouseClick(fav.del, Qt::LeftButton);
+    QCOMPARE(fav.form->count() + fav.form1->count() + fav.commin->count(), 0);
+    QCOMPARE(Selection(fav), (QList<int>{-1, -1, -1}));
+    QCOMPARE(fav.tot->text(), QStringLiteral("0"));
+    QCOMPARE(fav.fr1->text(), QStringLiteral("x"));
+    QVERIFY(sink_.Messages().empty());
+  }
+
+  void deleteRemovesTheChosenEntry() {
+    WriteThreeEntries();
+    TFav& fav = Start();
+    Choose(fav.commin, 1);
+    QTest::mouseClick(fav.del, Qt::LeftButton);
+    QCOMPARE(fav.form->Items(), (QStringList{"sin(x)", "tg(x)"}));
+    QCOMPARE(fav.form1->Items(), (QStringList{"cos(x)", "1"}));
+    QCOMPARE(fav.commin->Items(), (QStringList{"волны", ""}));
+    QCOMPARE(Selection(fav), (QList<int>{0, 0, 0}));
+    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    // The edits keep the deleted entry's texts.
+    QCOMPARE(Edits(fav), (QStringList{"x^2", "", "парабола"}));
+    End();
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("sin(x)\r\ntg(x)\r\n"));
+    QCOMPARE(ReadBytes(Path("form1.sdd")), QByteArray("cos(x)\r\n1\r\n"));
+  }
+
+  void deleteWithListsOutOfStep() {
+    WriteBytes(Path("form.sdd"), "a\r\nb\r\nc\r\n");
+    WriteBytes(Path("form1.sdd"), "A\r\n");
+    WriteBytes(Path("comm.sdd"), "1\r\n2\r\n");
+    TFav& fav = Start();
+    QCOMPARE(fav.tot->text(), QString());
+    fav.FormActivate();
+    QCOMPARE(fav.tot->text(), QStringLiteral("3"));  // counts formula F1 only
+    Choose(fav.form, 2);
+    QCOMPARE(Selection(fav), (QList<int>{2, -1, -1}));
+    QCOMPARE(Edits(fav), (QStringList{"c", "", ""}));
+    fav.delClick();
+    QCOMPARE(fav.form->Items(), (QStringList{"a", "b"}));
+    QCOMPARE(fav.form1->Items(), (QStringList{"A"}));
+    QCOMPARE(fav.commin->Items(), (QStringList{"1", "2"}));
+    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+  }
+
+  void choosingMovesTheOtherLists_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("edits");
+    QTest::newRow("form 1") << "form" << 1 << QStringList{"x^2", "", "парабола"};
+    QTest::newRow("form1 2") << "form1" << 2 << QStringList{"tg(x)", "1", ""};
+    QTest::newRow("commin 0") << "commin" << 0 << QStringList{"sin(x)", "cos(x)", "волны"};
+    QTest::newRow("commin 2") << "commin" << 2 << QStringList{"tg(x)", "1", ""};
+  }
+
+  void choosingMovesTheOtherLists() {
+    QFETCH(QString, list);
+    QFETCH(int, index);
+    QFETCH(QStringList, edits);
+    WriteThreeEntries();
+    TFav& fav = Start();
+    QCOMPARE(Selection(fav), (QList<int>{0, 0, 0}));
+    // Another entry first, so that the choice moves every list.
+    Choose(fav.form, index == 1 ? 2 : 1);
+    fav.comm->setText(QStringLiteral("typed"));
+    Choose(fav.findChild<FavPickList*>(list), index);
+    QCOMPARE(Selection(fav), (QList<int>{index, index, index}));
+    QCOMPARE(Edits(fav), edits);
+  }
+
+  void selectingFromTheProgramRaisesNoChange() {
+    WriteThreeEntries();
+    TFav& fav = Start();
+    fav.form->Select(2);
+    QCOMPARE(Selection(fav), (QList<int>{2, 0, 0}));
+    QCOMPARE(Edits(fav), (QStringList{"", "", ""}));
+  }
+
+  void activationRefillsTheEdits() {
+    WriteThreeEntries();
+    TFav& fav = Start();
+    fields_->Set(QStringLiteral("x+1"), QStringLiteral("x-1"));
+    fields_->show();
+    fav.ShowWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fav));
+    QCOMPARE(Edits(fav), (QStringList{"x+1", "x-1", ""}));
+    QCOMPARE(fav.tot->text(), QStringLiteral("3"));
+
+    Choose(fav.form, 1);
+    QCOMPARE(Edits(fav), (QStringList{"x^2", "", "парабола"}));
+    // To the main window and back.
+    fields_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fields_.get()));
+    fields_->fni->setText(QStringLiteral("abs(x)"));
+    fav.ShowWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&fav));
+    QCOMPARE(Edits(fav), (QStringList{"abs(x)", "x-1", ""}));
+    QCOMPARE(Selection(fav), (QList<int>{1, 1, 1}));
+  }
+
+  void okWritesTheFormulaFields_data() {
+    QTest::addColumn<QString>("fni");
+    QTest::addColumn<QString>("fni1");
+    QTest::addColumn<bool>("entries");
+    QTest::addColumn<QString>("newFni");
+    QTest::addColumn<QString>("newFni1");
+    QTest::addColumn<int>("fniChanges");
+    QTest::addColumn<int>("fni1Changes");
+    QTest::addColumn<QString>("lastChanged");
+    QTest::newRow("both change") << "x"
+                                 << "y" << true << "x^2"
+                                 << "" << 1 << 1 << "fni1";
+    QTest::newRow("only F2 changes") << "x^2"
+                                     << "y" << true << "x^2"
+                                     << "" << 0 << 1 << "fni1";
+    QTest::newRow("only F1 changes") << "x"
+                                     << "" << true << "x^2"
+                                     << "" << 1 << 0 << "fni";
+    QTest::newRow("neither changes") << "x^2"
+                                     << "" << true << "x^2"
+                                     << "" << 0 << 0 << "";
+    QTest::newRow("empty lists") << "x"
+                                 << "y" << false << ""
+                                 << "" << 1 << 1 << "fni1";
+    QTest::newRow("empty lists, empty fields") << ""
+                                               << "" << false << ""
+                                               << "" << 0 << 0 << "";
+  }
+
+  void okWritesTheFormulaFields() {
+    QFETCH(QString, fni);
+    QFETCH(QString, fni1);
+    QFETCH(bool, entries);
+    if (entries) WriteThreeEntries();
+    TFav& fav = Start();
+    if (entries) Choose(fav.form1, 1);
+    fields_->Set(fni, fni1);
+    fav.ShowWindow();
+    fav.fr1->setText(QStringLiteral("not this"));
+    fav.fr2->setText(QStringLiteral("nor this"));
+    QTest::mouseClick(fav.Button1, Qt::LeftButton);
+    QTEST(fields_->fni->text(), "newFni");
+    QTEST(fields_->fni1->text(), "newFni1");
+    QTEST(fields_->fniChanges, "fniChanges");
+    QTEST(fields_->fni1Changes, "fni1Changes");
+    QTEST(fields_->lastChanged, "lastChanged");
+    QVERIFY(!fav.isVisible());
+  }
+
+  void closeHides() {
+    TFav& fav = Start();
+    fields_->Set(QStringLiteral("a"), QStringLiteral("b"));
+    fav.ShowWindow();
+    QVERIFY(fav.isVisible());
+    QTest::mouseClick(fav.Button2, Qt::LeftButton);
+    QVERIFY(!fav.isVisible());
+    QCOMPARE(fields_->fni->text(), QStringLiteral("a"));
+    QCOMPARE(fields_->fniChanges + fields_->fni1Changes, 0);
+  }
+
+  void secondStartInAnotherDirectoryUsesItsOwnFiles() {
+    WriteThreeEntries();
+    Start().addfClick();
+    End();
+    const QByteArray first = ReadBytes(Path("form.sdd"));
+    QCOMPARE(first, QByteArray("sin(x)\r\nx^2\r\ntg(x)\r\n\r\n"));
+
+    QTemporaryDir other;
+    QVERIFY(other.isValid());
+    QVERIFY(QDir::setCurrent(other.path()));
+    WriteBytes(other.filePath("form.sdd"), "ln(x)\r\n");
+    TFav& fav = Start();
+    QCOMPARE(QString::fromStdString(FavDir), QDir(other.path()).canonicalPath());
+    QCOMPARE(fav.form->Items(), QStringList{"ln(x)"});
+    QCOMPARE(fav.form1->count(), 0);
+    fav.fr1->setText(QStringLiteral("exp(x)"));
+    fav.addfClick();
+    End();
+    QCOMPARE(ReadBytes(other.filePath("form.sdd")), QByteArray("ln(x)\r\nexp(x)\r\n"));
+    QCOMPARE(ReadBytes(other.filePath("form1.sdd")), QByteArray("\r\n"));
+    QCOMPARE(ReadBytes(Path("form.sdd")), first);
+    QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  void fileThatCannotBeOpenedIsReportedAndLeftAsItIs() {
+    WriteBytes(Path("form.sdd"), "a\r\nb\r\n");
+    WriteBytes(Path("form1.sdd"), "A\r\nB\r\n");
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("comm.sdd")));
+    TFav& fav = Start();
+    const std::string path = QDir(dir_->path()).canonicalPath().toStdString() + "/comm.sdd";
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QVERIFY(sink_.Messages()[0] ==
+            RecordingMessageSink::Report("Cannot open file \"" + path + "\". Is a directory."));
+    // What was read stays; the rest is skipped, and nothing is selected.
+    QCOMPARE(fav.form->Items(), (QStringList{"a", "b"}));
+    QCOMPARE(fav.form1->count(), 0);
+    QCOMPARE(Selection(fav), (QList<int>{-1, -1, -1}));
+
+    fav.fr1->setText(QStringLiteral("c"));
+    fav.fr2->setText(QStringLiteral("C"));
+    fav.addfClick();
+    End();
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("a\r\nb\r\nc\r\n"));
+    QCOMPARE(ReadBytes(Path("form1.sdd")), QByteArray("A\r\nB\r\n"));
+    QVERIFY(QFileInfo(Path("comm.sdd")).isDir());
+  }
+
+  void fileThatCannotBeWrittenIsReportedAndTheRestKept() {
+    WriteThreeEntries();
+    const QByteArray comm = ReadBytes(Path("comm.sdd"));
+    TFav& fav = Start();
+    fav.delClick();
+    QVERIFY(QFile::remove(Path("form1.sdd")));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("form1.sdd")));
+    End();
+    const std::string path = QDir(dir_->path()).canonicalPath().toStdString() + "/form1.sdd";
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QVERIFY(sink_.Messages()[0] ==
+            RecordingMessageSink::Report("Cannot write file \"" + path + "\". Is a directory."));
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x^2\r\ntg(x)\r\n"));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), comm);
+  }
+};
+
+}  // namespace tracelon
+
+QTEST_MAIN(tracelon::TFavTest)
+#include "TFavTest.moc"
