@@ -78,9 +78,10 @@ Extended Midpoint(Extended a, Extended b) { return Divide(Add(a, b), 2); }
 Extended RootSearch::AnalysisFunc(Extended x) {
   ++evaluations_;
   Extended value = 0;
-  if (!EvaluateFormula(SubstituteVariable(AnalysisFormula, 'x', x), value)) {
-    return std::numeric_limits<Extended>::quiet_NaN();
-  }
+  const bool evaluated = compiled_ && compiled_->PreparedText() == AnalysisFormula
+                             ? compiled_->Evaluate(x, value)
+                             : EvaluateFormula(SubstituteVariable(AnalysisFormula, 'x', x), value);
+  if (!evaluated) return std::numeric_limits<Extended>::quiet_NaN();
   return value;
 }
 
@@ -115,7 +116,8 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     messages.ShowMessageBox(MissingData, MessageKind::Warning);
     return;
   }
-  PrepareFormula(AnalysisFormula, "x");
+  compiled_ = CompiledFormula::Prepare(AnalysisFormula);
+  AnalysisFormula = compiled_->PreparedText();
   const Extended xmin = TextToNumber(main.FieldText(Field::xme));
   const Extended xmax = TextToNumber(main.FieldText(Field::xmae));
   const Extended h = TextToNumber(cor.AnalysisText(AnalysisField::hv));

@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "coord/AnalysisHost.h"
 #include "coord/RootTrace.h"
 #include "platform/NumericText.h"
+#include "recognition/CompiledFormula.h"
 #include "tracel_unit/PlotUnit.h"
 
 namespace tracelon {
@@ -54,6 +56,9 @@ class RootSearch {
   void SetRowLimit(size_t rows) { rowLimit_ = rows; }
 
  private:
+  // AnalysisFormula compiled, used while AnalysisFormula is its text.
+  std::optional<CompiledFormula> compiled_;
+
   enum class ZeroEnd { None, Left, Right };
   struct Bracket {
     Extended x1;

@@ -10,27 +10,31 @@
 
 namespace tracelon {
 
+// Whether a value is finite, without the extended constant that the library's
+// test loads (an extended constant costs more to load than the test).
+[[gnu::always_inline]] inline bool Finite(Extended r) { return r - r == 0; }
+
 // The checked arithmetic of Maths.h, inline where the result is finite; the
 // routines themselves decide (and raise) otherwise.
 [[gnu::always_inline]] inline Extended CheckedSum(Extended a, Extended b) {
   const Extended r = a + b;
-  return std::isfinite(r) ? r : Add(a, b);
+  return Finite(r) ? r : Add(a, b);
 }
 
 [[gnu::always_inline]] inline Extended CheckedDifference(Extended a, Extended b) {
   const Extended r = a - b;
-  return std::isfinite(r) ? r : Subtract(a, b);
+  return Finite(r) ? r : Subtract(a, b);
 }
 
 [[gnu::always_inline]] inline Extended CheckedProduct(Extended a, Extended b) {
   const Extended r = a * b;
-  return std::isfinite(r) ? r : Multiply(a, b);
+  return Finite(r) ? r : Multiply(a, b);
 }
 
 // b is not zero.
 [[gnu::always_inline]] inline Extended CheckedQuotient(Extended a, Extended b) {
   const Extended r = a / b;
-  return std::isfinite(r) ? r : Divide(a, b);
+  return Finite(r) ? r : Divide(a, b);
 }
 
 // RoundTo15Digits of Sin, Cos, Exp, Ln and PowerOf.
