@@ -32,8 +32,8 @@ using PixelSet = std::set<std::pair<int64_t, int64_t>>;
 
 // The whole line, pixel by pixel, with the classic incremental error term:
 // every pixel from the start up to, not including, the end.
-PixelSet ReferenceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
-  PixelSet pixels;
+template <typename Plot>
+void ForEachReferencePixel(int64_t x0, int64_t y0, int64_t x1, int64_t y1, Plot plot) {
   int64_t dx = x1 - x0, dy = y1 - y0;
   int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
   int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
@@ -42,9 +42,9 @@ PixelSet ReferenceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
   int64_t minor = 0, error = 0;
   for (int64_t i = 0; i < a; ++i) {
     if (xMajor) {
-      pixels.insert({x0 + sx * i, y0 + sy * minor});
+      plot(x0 + sx * i, y0 + sy * minor);
     } else {
-      pixels.insert({x0 + sx * minor, y0 + sy * i});
+      plot(x0 + sx * minor, y0 + sy * i);
     }
     error += 2 * b;
     if (error >= a) {
@@ -52,6 +52,11 @@ PixelSet ReferenceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
       error -= 2 * a;
     }
   }
+}
+
+PixelSet ReferenceLine(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  PixelSet pixels;
+  ForEachReferencePixel(x0, y0, x1, y1, [&](int64_t x, int64_t y) { pixels.insert({x, y}); });
   return pixels;
 }
 
@@ -133,13 +138,16 @@ INSTANTIATE_TEST_SUITE_P(Lines, LineTest, ::testing::ValuesIn(LineCases), [](con
 TEST(CanvasLine, RandomLinesAroundTheBoxMatchTheWholeLine) {
   std::mt19937_64 random(20261221);
   std::uniform_int_distribution<int64_t> xs(-1500, 2000), ys(-1500, 1800);
+  // Both boxes get every line, each in a colour of its own.
+  Canvas drawn, expected;
   for (int n = 0; n < 3000; ++n) {
     int64_t x0 = xs(random), y0 = ys(random), x1 = xs(random), y1 = ys(random);
-    Canvas drawn, expected;
-    drawn.SetPenColor(clRed);
+    const Colour colour = static_cast<Colour>(n + 1);
+    drawn.SetPenColor(colour);
     drawn.MoveToEx(x0, y0);
     drawn.LineTo(x1, y1);
-    for (auto [x, y] : ReferenceLine(x0, y0, x1, y1)) expected.SetPixel(x, y, clRed);
+    ForEachReferencePixel(x0, y0, x1, y1,
+                          [&](int64_t x, int64_t y) { expected.SetPixel(x, y, colour); });
     ASSERT_TRUE(drawn.Pixels() == expected.Pixels())
         << "(" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
   }
