@@ -10,6 +10,7 @@ set -euo pipefail
 
 tracelon=$1
 keep=${2:-}
+start_dir=$PWD
 formula='sin(x)*2+x/4'
 
 for tool in Xvfb xdotool import convert compare; do
@@ -32,9 +33,13 @@ trap finish EXIT
 
 fail() {
   echo "FAIL: $*" >&2
+  if [[ -s $work/app.log ]]; then
+    echo "program output:" >&2
+    tail -n 40 "$work/app.log" >&2
+  fi
   if [[ -f $work/screen.png ]]; then
-    cp "$work/screen.png" "$PWD/XvfbPlotTest-screen.png"
-    echo "last screen: $PWD/XvfbPlotTest-screen.png" >&2
+    cp "$work/screen.png" "$start_dir/XvfbPlotTest-screen.png"
+    echo "last screen: $start_dir/XvfbPlotTest-screen.png" >&2
   fi
   exit 1
 }
@@ -50,6 +55,9 @@ for _ in $(seq 100); do
 done
 [[ -s $work/display ]] || fail "Xvfb named no display"
 export DISPLAY=":$(head -n1 "$work/display")"
+
+# In a sanitizer build, leaks of the system's D-Bus library are not the program's.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/XvfbPlotTest.lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # The program's working directory holds its favourites files.
 cd "$work"
