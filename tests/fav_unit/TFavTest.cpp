@@ -296,6 +296,19 @@ class TFavTest : public QObject {
     QCOMPARE(Selection(again), (QList<int>{0, 0, 0}));
   }
 
+  void characterWithoutAByteComesBackAsQuestionMark() {
+    TFav& fav = Start();
+    fav.fr1->setText(QStringLiteral("x·y"));
+    fav.comm->setText(QStringLiteral("Ёж 中"));
+    fav.addfClick();
+    End();
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\xB7y\r\n"));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xA8\xE6 ?\r\n"));
+    TFav& again = Start();
+    QCOMPARE(again.form->Items(), QStringList{"x·y"});
+    QCOMPARE(again.commin->Items(), QStringList{"Ёж ?"});
+  }
+
   void deleteWithEmptyListsChangesNothing() {
     TFav& fav = Start();
     fav.fr1->setText(QStringLiteral("x"));
