@@ -7,6 +7,7 @@
 #include "platform/Failures.h"
 #include "platform/Maths.h"
 #include "recognition/CompiledFormula.h"
+#include "recognition/EvaluationWork.h"
 #include "tracel_unit/PlotUnit.h"
 
 namespace tracelon {
@@ -40,6 +41,9 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
   return !((xmax - xmin) / step > MaxCurveSteps);
 }
 
+// A curve whose points would take more than MaxCurveWork to evaluate.
+struct CurveRefused {};
+
 class CurvePlotter {
  public:
   CurvePlotter(PlotUnit& unit, PlotHost& host, double step, Extended xmax)
@@ -50,6 +54,8 @@ class CurvePlotter {
     canvas.SetPenColor(colour);
     const CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
     unit_.PlotX = TextToNumber(host_.FieldText(Field::xme));
+    const Extended points = xmax_ > unit_.PlotX ? (xmax_ - unit_.PlotX) / step_ + 2 : 2;
+    if (points * PointWork(formula) > MaxCurveWork) throw CurveRefused{};
     // In segment mode the pen stands at the last point that evaluated; after
     // a point that did not, the line starts again at the next one that does.
     bool penPlaced = false;
@@ -126,6 +132,8 @@ void DrawCommand(PlotUnit& unit, PlotHost& host) {
       CurvePlotter plotter(unit, host, step, xmax);
       plotter.Plot(Field::fni, clRed);
       if (!host.FieldText(Field::fni1).empty()) plotter.Plot(Field::fni1, clBlue);
+    } catch (const CurveRefused&) {
+      handled(CurveRefusedText, MessageKind::Warning);
     } catch (const EZeroDivide&) {
       handled(ZeroDivideText, MessageKind::Error);
     } catch (const EUnderflow&) {

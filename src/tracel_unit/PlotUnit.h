@@ -92,12 +92,20 @@ void DrawAxesStepByStep(PlotUnit& unit, double xmin, double ymin, double xmax, d
 // line breaks there and starts again at the next point that evaluates. A step
 // that is not above zero, that no longer moves x on the range, or that makes
 // more than MaxCurveSteps steps is refused with the warning StepRefusedText
-// before anything is plotted (Plotted := 0).
+// before anything is plotted (Plotted := 0). A curve whose points would take
+// more than MaxCurveWork to evaluate (PointWork of the formula times the
+// points over the range: a formula of thousands of characters at a fine step)
+// is refused in the same way with CurveRefusedText, when its turn comes: a
+// refused F2 leaves F1 drawn.
 void DrawCommand(PlotUnit& unit, PlotHost& host);
 
 inline constexpr double MaxCurveSteps = 10'000'000;
 inline constexpr const char* StepRefusedText =
     "Шаг должен быть положительным и не слишком малым для заданного промежутка.";
+// About two seconds of evaluation for one curve.
+inline constexpr double MaxCurveWork = 2e9;
+inline constexpr const char* CurveRefusedText =
+    "Формула слишком длинная для заданного шага: увеличьте шаг или упростите формулу.";
 
 // The frame path of the box in black: (0, 0) to (0, 300), (550, 300),
 // (550, 0) and back to (0, 0). Leaves the pen black.
