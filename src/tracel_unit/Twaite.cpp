@@ -1,12 +1,19 @@
 #include "tracel_unit/Twaite.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 
 namespace tracelon {
+
+namespace {
+constexpr qint64 MaxMapWaitMs = 500;
+}  // namespace
 
 Twaite::Twaite(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -24,7 +31,17 @@ void Twaite::ShowWaiting() {
   show();
   raise();
   // Map and draw the window now: the caller does not return to the event loop
-  // until its work is done. Input stays queued for later.
+  // until its work is done. Input stays queued for later. A window manager
+  // frames the window before it is exposed; the frame then counts in the
+  // outer size.
+  QElapsedTimer clock;
+  clock.start();
+  QWindow* window = windowHandle();
+  while (window && !window->isExposed() && clock.elapsed() < MaxMapWaitMs) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QThread::msleep(2);
+  }
+  FitOuterSize();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
