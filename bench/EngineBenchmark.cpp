@@ -80,11 +80,13 @@ void CompiledPoints(benchmark::State& state, const BenchFormula* formula) {
   tracelon::SetDecimalSeparator(',');
   const auto compiled = tracelon::CompiledFormula::Prepare(formula->tracelon);
   for (auto _ : state) {
-    Extended sum = 0;
+    // A double sum, as muparser's: an extended one would stay in memory
+    // across the call and add its own cost to every point.
+    double sum = 0;
     for (Extended x : Points()) {
       Extended value = 0;
       compiled.Evaluate(x, value);
-      sum += value;
+      sum += static_cast<double>(value);
     }
     benchmark::DoNotOptimize(sum);
   }
