@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <bit>
+#include <cmath>
 
 #include "platform/Canvas.h"
 
@@ -34,8 +35,9 @@ void PlotImage::paintEvent(QPaintEvent*) {
 }
 
 void PlotImage::mouseMoveEvent(QMouseEvent* event) {
-  QPoint at = event->position().toPoint();
-  emit MouseMoved(at.x(), at.y());
+  // The plot pixel under the pointer, also between device pixels.
+  const QPointF at = event->position();
+  emit MouseMoved(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
 }
 
 void PlotImage::mousePressEvent(QMouseEvent* event) {

@@ -69,9 +69,9 @@ namespace {
 tracelon::Tmain& Main() { return *tracelon::windows::main; }
 
 // The mouse moved to `at` inside the widget, as the window delivers it.
-void MoveMouse(QWidget* widget, QPoint at) {
-  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
+void MoveMouse(QWidget* widget, QPointF at) {
+  QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
   QCoreApplication::sendEvent(widget, &move);
 }
 
@@ -601,24 +601,27 @@ void TmainTest::drawingModes() {
 
 void TmainTest::mouseReadout_data() {
   QTest::addColumn<char>("separator");
-  QTest::addColumn<QPoint>("at");
+  QTest::addColumn<QPointF>("at");
   QTest::addColumn<QString>("x");
   QTest::addColumn<QString>("y");
-  QTest::newRow("upper left") << ',' << QPoint(0, 0) << "-10"
+  QTest::newRow("upper left") << ',' << QPointF(0, 0) << "-10"
                               << "5";
-  QTest::newRow("origin") << ',' << QPoint(280, 150) << "0"
+  QTest::newRow("origin") << ',' << QPointF(280, 150) << "0"
                           << "0";
-  QTest::newRow("lower right") << ',' << QPoint(549, 299) << "9,61"
+  QTest::newRow("lower right") << ',' << QPointF(549, 299) << "9,61"
                                << "-4,97";
-  QTest::newRow("lower right, point") << '.' << QPoint(549, 299) << "9.61"
+  QTest::newRow("lower right, point") << '.' << QPointF(549, 299) << "9.61"
                                       << "-4.97";
-  QTest::newRow("a third") << ',' << QPoint(290, 140) << "0,36"
+  // On a high-density screen the pointer lies between device pixels.
+  QTest::newRow("lower right, between device pixels") << ',' << QPointF(549.5, 299.75) << "9,61"
+                                                      << "-4,97";
+  QTest::newRow("a third") << ',' << QPointF(290, 140) << "0,36"
                            << "0,33";
 }
 
 void TmainTest::mouseReadout() {
   QFETCH(char, separator);
-  QFETCH(QPoint, at);
+  QFETCH(QPointF, at);
   QFETCH(QString, x);
   QFETCH(QString, y);
   tracelon::SetDecimalSeparator(separator);
