@@ -192,8 +192,12 @@ constexpr Extended AbsoluteError = 1.0L / 19342813113834066795298816.0L;  // 2^-
   const DoubleDouble& sine = SineTable[index & 127];
   const DoubleDouble& cosine = SineTable[(index + 32) & 127];
   const Extended r2 = r * r;
-  const Extended sinR = r + r * r2 * (S3 + r2 * (S5 + r2 * (S7 + r2 * S9)));
-  const Extended cosR = 1 + r2 * (C2 + r2 * (C4 + r2 * (C6 + r2 * (C8 + r2 * C10))));
+  // The tails in double arithmetic: they are below 2^-15 of the value.
+  const double z = static_cast<double>(r2);
+  const double sinTail = S3 + z * (S5 + z * (S7 + z * S9));
+  const double cosTail = C4 + z * (C6 + z * (C8 + z * C10));
+  const Extended sinR = r + r * r2 * sinTail;
+  const Extended cosR = 1 + r2 * (C2 + r2 * cosTail);
   const Extended a = (static_cast<Extended>(sine.high) + sine.low) * cosR;
   const Extended b = (static_cast<Extended>(cosine.high) + cosine.low) * sinR;
   value = a + b;
@@ -294,8 +298,10 @@ constexpr double E7 = 1.0 / 5040;
   const DoubleDouble& power = TwoPowerTable[index & 63];
   // 2^k as a double, k = floor(N / 64), well inside the double range here.
   const double scale = std::bit_cast<double>(static_cast<uint64_t>((index >> 6) + 1023) << 52);
-  const Extended r2 = r * r;
-  const Extended poly = 1 + r + r2 * ((E2 + r * E3) + r2 * ((E4 + r * E5) + r2 * (E6 + r * E7)));
+  // The tail in double arithmetic: r^2 times it is below 2^-16 of the value.
+  const double t = static_cast<double>(r);
+  const double tail = E2 + t * (E3 + t * (E4 + t * (E5 + t * (E6 + t * E7))));
+  const Extended poly = 1 + r + r * r * tail;
   value = (static_cast<Extended>(power.high) + power.low) * poly * scale;
   error = RelativeError * value + AbsoluteError;
   return true;
@@ -411,9 +417,12 @@ constexpr Extended TwoTo62 = 4611686018427387904.0L;
   const Extended u = m * entry.reciprocal - 1;
   if (!(std::fabs(u) < 1.0L / 64)) return false;
   const Extended u2 = u * u;
-  const Extended u4 = u2 * u2;
-  const Extended tail = ((L3 + u * L4) + u2 * (L5 + u * L6)) +
-                        u4 * (((L7 + u * L8) + u2 * (L9 + u * L10)) + u4 * (L11 + u * L12));
+  // The tail in double arithmetic: u^3 times it is below 2^-17 of u.
+  const double t = static_cast<double>(u);
+  const double tail =
+      L3 +
+      t * (L4 +
+           t * (L5 + t * (L6 + t * (L7 + t * (L8 + t * (L9 + t * (L10 + t * (L11 + t * L12))))))));
   const Extended log1p = u - u2 * 0.5L + u2 * u * tail;
   const Extended e = exponent;
   const Extended high = e * Ln2High + entry.high;
