@@ -16,15 +16,24 @@ using Context = CompiledTree::Context;
 
 constexpr Extended NearZero = 1e-10L;
 
-inline Extended Value(int32_t index, Context& c) {
-  const Node& node = c.nodes[index];
-  return node.function(node, c);
-}
-
 // A value that no text reads as: the program decides.
 inline Extended Refused(Context& c) {
   c.failed = true;
   return 0;
+}
+
+Extended Constant(const Node& n, Context& c);
+Extended Slot(const Node& n, Context& c);
+
+// Leaves are read in place: a call would pass the value through memory.
+[[gnu::always_inline]] inline Extended Value(int32_t index, Context& c) {
+  const Node& node = c.nodes[index];
+  if (node.function == Slot) {
+    const Extended v = c.slotValues[node.a];
+    return std::isnan(v) ? Refused(c) : v;
+  }
+  if (node.function == Constant) return std::isnan(node.constant) ? Refused(c) : node.constant;
+  return node.function(node, c);
 }
 
 // A value that is already what its text reads back as stays as it is, except
