@@ -1,7 +1,5 @@
 #include "tracel_unit/EvalCommand.h"
 
-#include <QLocale>
-#include <QString>
 #include <iostream>
 #include <optional>
 
@@ -12,10 +10,6 @@
 namespace tracelon {
 
 const char* EvalCommandUsage() { return "tracelon eval [--separator ,|.] FORMULA X [X ...]"; }
-
-char LocaleDecimalSeparator() {
-  return QLocale::system().decimalPoint() == QStringLiteral(".") ? '.' : ',';
-}
 
 int RunEvalCommand(const std::vector<std::string>& args) {
   return RunEvalCommand(args, std::cout, std::cerr);
@@ -36,7 +30,7 @@ int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std:
     next += 2;
   }
   if (args.size() < next + 2) return usage();
-  SetDecimalSeparator(separator ? *separator : LocaleDecimalSeparator());
+  if (separator) SetDecimalSeparator(*separator);
 
   const std::string& formula = args[next];
   std::vector<Extended> points;

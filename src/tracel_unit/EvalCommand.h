@@ -6,7 +6,7 @@
 //   fail<TAB>VALUE   not evaluable; VALUE is what the output then holds
 //   raise<TAB>CLASS  a failure left the evaluation (or the preparation)
 // Each X is read with TextToNumber. Without --separator the decimal separator
-// is the user's locale's.
+// is the one in use (the program sets the user's locale's at start-up).
 #pragma once
 
 #include <iosfwd>
@@ -22,9 +22,5 @@ const char* EvalCommandUsage();
 // EConvertError text on the error stream, nothing on standard output).
 int RunEvalCommand(const std::vector<std::string>& args);
 int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// The decimal separator of the user's locale as Qt's system locale reads it
-// (LC_ALL, LC_NUMERIC, LANG): '.' where its decimal point is ".", else ','.
-char LocaleDecimalSeparator();
 
 }  // namespace tracelon

@@ -8,7 +8,6 @@
 #include "platform/Maths.h"
 #include "platform/StderrMessageSink.h"
 #include "tracel_unit/CommandLineHost.h"
-#include "tracel_unit/EvalCommand.h"
 #include "tracel_unit/FieldOptions.h"
 #include "tracel_unit/PlotUnit.h"
 
@@ -42,9 +41,6 @@ int RunPlotCommand(const std::vector<std::string>& args) {
     std::cerr << "tracelon plot: " << bad.what() << "\nusage: " << PlotCommandUsage() << '\n';
     return 2;
   }
-  // Numbers are read with the separator given, else with the user's locale's,
-  // as the main window does.
-  if (!fields.SeparatorGiven()) fields.SetSeparator(LocaleDecimalSeparator());
   fields.ApplySeparator();
 
   HeadlessGui gui;

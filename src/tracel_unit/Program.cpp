@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QLocale>
 #include <QStyleFactory>
 
 #include "coord/Tcor.h"
@@ -16,6 +15,7 @@
 #include "platform/NumericText.h"
 #include "tracel_unit/Tmain.h"
 #include "tracel_unit/Twaite.h"
+#include "tracel_unit/UserLocale.h"
 #include "tracel_unit/Windows.h"
 
 namespace tracelon {
@@ -38,8 +38,7 @@ void Destroy(T*& window) {
 }  // namespace
 
 void PrepareApplication() {
-  QString point = QLocale::system().decimalPoint();
-  SetDecimalSeparator(point == QStringLiteral(".") ? '.' : ',');
+  SetDecimalSeparator(LocaleDecimalSeparator());
 
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(style);

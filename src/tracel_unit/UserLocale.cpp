@@ -1,0 +1,12 @@
+#include "tracel_unit/UserLocale.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace tracelon {
+
+char LocaleDecimalSeparator() {
+  return QLocale::system().decimalPoint() == QStringLiteral(".") ? '.' : ',';
+}
+
+}  // namespace tracelon
