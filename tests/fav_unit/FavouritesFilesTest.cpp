@@ -198,7 +198,7 @@ TEST_F(FavouritesFileTest, ListsOfEmptyItems) {
 
 TEST_F(FavouritesFileTest, ReadsLineEndVariantsAndStopsAtNul) {
   WriteBytes(Path("form.sdd"),
-             std::string("sin(x)\rcos(x)\n\xCF\xF0\xE8\r\n\r\ntg(x)\0junk\r\n", 37));
+             std::string("sin(x)\rcos(x)\n\xCF\xF0\xE8\r\n\r\ntg(x)\0junk\r\n", 33));
   EXPECT_EQ(ReadFavouritesFile(PathText("form.sdd")),
             (Items{"sin(x)", "cos(x)", "При", "", "tg(x)"}));
 }
