@@ -124,14 +124,23 @@ Extended DivideNode(const Node& n, Context& c) {
   return RoundTo15Digits(CheckedQuotient(left, right));
 }
 
-inline Extended SumOf(const Node& n, Context& c) {
-  Extended sum = 0;
-  const CompiledTree::Term* term = c.terms + n.firstTerm;
-  for (int32_t i = 0; i < n.termCount; ++i, ++term) {
+// 0 plus or minus each term in turn. The first term is taken before the sum
+// exists, so that no value waits in memory while it is computed.
+[[gnu::always_inline]] inline Extended SumOf(const CompiledTree::Term* term, int32_t count,
+                                             Context& c) {
+  if (count == 0) return 0;
+  const Extended first = Value(term->node, c);
+  Extended sum = term->minus ? CheckedDifference(0, first) : CheckedSum(0, first);
+  for (int32_t i = 1; i < count; ++i) {
+    ++term;
     const Extended v = Value(term->node, c);
     sum = term->minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
   }
   return sum;
+}
+
+inline Extended SumOf(const Node& n, Context& c) {
+  return SumOf(c.terms + n.firstTerm, n.termCount, c);
 }
 
 Extended SumNode(const Node& n, Context& c) { return RoundTo15Digits(SumOf(n, c)); }
@@ -241,11 +250,7 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
 
 bool CompiledTree::Evaluate(const Extended* slotValues, Extended& output) const {
   Context c{nodes_.data(), terms_.data(), slotValues, false};
-  Extended sum = 0;
-  for (const Term& term : outputTerms_) {
-    const Extended v = Value(term.node, c);
-    sum = term.minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
-  }
+  const Extended sum = SumOf(outputTerms_.data(), static_cast<int32_t>(outputTerms_.size()), c);
   if (c.failed) return false;
   output = sum;
   return true;
