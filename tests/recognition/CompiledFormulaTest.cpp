@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -211,15 +212,20 @@ TEST(CompiledFormulaTest, FailuresLeaveAtTheSamePoint) {
 }
 
 // Pairs of generated formulas and x values; TRACELON_DIFFERENTIAL_PAIRS sets
-// how many (the test suite runs a modest count, a longer run a million).
+// how many (the test suite runs a modest count, a longer run a million) and
+// TRACELON_DIFFERENTIAL_SEED other formulas and values than the usual ones.
 TEST(CompiledFormulaTest, GeneratedFormulasAgreeWithTheRewriting) {
   long pairs = 200000;
   if (const char* wanted = std::getenv("TRACELON_DIFFERENTIAL_PAIRS")) {
     pairs = std::strtol(wanted, nullptr, 10);
   }
+  uint64_t seed = 1;
+  if (const char* wanted = std::getenv("TRACELON_DIFFERENTIAL_SEED")) {
+    seed = std::strtoull(wanted, nullptr, 10);
+  }
   constexpr int ValuesPerFormula = 50;
-  FormulaGenerator formulas(1);
-  ValueGenerator values(2);
+  FormulaGenerator formulas(seed);
+  ValueGenerator values(seed + 1);
   long compared = 0;
   long formulaCount = 0;
   long compiledCount = 0;
