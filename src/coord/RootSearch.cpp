@@ -5,6 +5,7 @@
 
 #include "platform/Failures.h"
 #include "platform/Maths.h"
+#include "recognition/EvaluationWork.h"
 #include "recognition/Formula.h"
 
 namespace tracelon {
@@ -21,6 +22,8 @@ const char* const StepDoesNotMoveX =
 const char* const TooManyPoints =
     "Шаг h слишком мал: промежуток расчёта содержит больше 10 000 000 точек.";
 const char* const EpsilonNotPositive = "Точность epsilon должна быть больше нуля.";
+const char* const ScanTooCostly =
+    "Формула слишком длинная для шага h: увеличьте шаг или упростите формулу.";
 
 // The digit argument of RoundToDigits: -r as a signed 8-bit number.
 int NegatedDigits(int32_t r) {
@@ -125,6 +128,12 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     messages.ShowMessageBox(refusal, MessageKind::Warning);
     return;
   }
+  const double pointWork = PointWork(*compiled_);
+  const Extended scanPoints = xmax > xmin ? (xmax - xmin) / h + 2 : 2;
+  if (scanPoints * pointWork > maxScanWork_) {
+    messages.ShowMessageBox(ScanTooCostly, MessageKind::Warning);
+    return;
+  }
 
   // Each scan point is evaluated once. A pair is a bracket where F changes
   // its sign, and also where F is exactly zero at a scan point: at the pair's
@@ -151,6 +160,13 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
           messages.ShowMessageBox("Найдено слишком много корней: расчёт остановлен после " +
                                       IntegerToText(static_cast<int64_t>(rowLimit_)) +
                                       " строк таблицы.",
+                                  MessageKind::Warning);
+          return;
+        }
+        if (static_cast<double>(evaluations_) * pointWork > maxSearchWork_) {
+          messages.ShowMessageBox("Расчёт занимает слишком много времени: остановлен после " +
+                                      IntegerToText(k_) +
+                                      " строк таблицы. Увеличьте шаг h или epsilon.",
                                   MessageKind::Warning);
           return;
         }

@@ -29,6 +29,12 @@ class RootSearch {
   // The scan stops with a warning when the table has this many rows.
   static constexpr size_t RowLimit = 100000;
   static constexpr size_t TraceStepLimit = 200000;
+  // The work of evaluating F (PointWork of the formula, about nanoseconds):
+  // a scan whose points would take more than MaxScanWork is refused before it
+  // begins, and the scan stops with a warning before a bracket once all
+  // evaluations so far have taken MaxSearchWork.
+  static constexpr double MaxScanWork = 5e9;
+  static constexpr double MaxSearchWork = 2e10;
 
   // The analysis command of the button "Вычислить": plots first when
   // unit.Plotted is not 1, then fills the table row by row, marks the roots on
@@ -54,6 +60,11 @@ class RootSearch {
   // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
   void SetTraceLimits(size_t brackets, size_t steps);
   void SetRowLimit(size_t rows) { rowLimit_ = rows; }
+  // Lower limits than MaxScanWork and MaxSearchWork, for the tests.
+  void SetWorkLimits(double scan, double search) {
+    maxScanWork_ = scan;
+    maxSearchWork_ = search;
+  }
 
  private:
   // AnalysisFormula compiled, used while AnalysisFormula is its text.
@@ -85,6 +96,8 @@ class RootSearch {
   size_t traceBracketLimit_ = TraceBracketLimit;
   size_t traceStepLimit_ = TraceStepLimit;
   size_t rowLimit_ = RowLimit;
+  double maxScanWork_ = MaxScanWork;
+  double maxSearchWork_ = MaxSearchWork;
 };
 
 }  // namespace tracelon

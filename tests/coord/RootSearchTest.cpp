@@ -248,6 +248,35 @@ TEST_F(RootSearchTest, TooManyRootsStopTheScanWithAWarning) {
   EXPECT_EQ(cor.caption, Caption(3));
 }
 
+// Formulas as long as a formula field holds, in shapes whose every
+// evaluation takes milliseconds: at the design step h the scan would keep the
+// user waiting for many seconds, so it is refused before the first point.
+TEST_F(RootSearchTest, ScanOfAFieldLongFormulaIsRefused) {
+  const std::string half(32767 / 2, '(');
+  std::string sum = "x";
+  while (sum.size() + 2 <= 32767) sum += "+x";
+  for (const std::string& f1 : {half + "x" + std::string(32767 / 2, ')'), sum}) {
+    main.sink.Clear();
+    Run(f1, "0");
+    EXPECT_TRUE(cor.rows.empty());
+    EXPECT_EQ(main.sink.Messages(),
+              std::vector<Message>{Warning(
+                  "Формула слишком длинная для шага h: увеличьте шаг или упростите формулу.")});
+    EXPECT_LT(search.Evaluations(), 3);
+    EXPECT_EQ(cor.caption, Caption(0));
+  }
+}
+
+TEST_F(RootSearchTest, BracketsStopOnceTheirWorkIsSpent) {
+  search.SetWorkLimits(RootSearch::MaxScanWork, 1);
+  Run("sin(5*x)", "0");
+  EXPECT_TRUE(cor.rows.empty());
+  EXPECT_EQ(main.sink.Messages(),
+            std::vector<Message>{Warning("Расчёт занимает слишком много времени: остановлен "
+                                         "после 0 строк таблицы. Увеличьте шаг h или epsilon.")});
+  EXPECT_EQ(cor.caption, Caption(0));
+}
+
 TEST_F(RootSearchTest, RoundsToTheDigitsOfMinusRAsASignedByte) {
   cor.texts[AnalysisField::r] = "200";
   Run("x*x", "2");
