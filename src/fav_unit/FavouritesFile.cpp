@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -57,7 +58,8 @@ int OpenForReading(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
-// The bytes of the open file up to its first NUL.
+// The bytes of the open file up to its first NUL; EFOpenError beyond
+// MaxFavouritesBytes.
 std::string ReadText(int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw OpenError(path, Reason(errno));
@@ -65,7 +67,9 @@ std::string ReadText(int fd, const std::string& path) {
   if (!S_ISREG(info.st_mode)) throw OpenError(path, "Not a regular file");
 
   std::string text;
-  if (info.st_size > 0) text.reserve(static_cast<std::size_t>(info.st_size));
+  if (info.st_size > 0) {
+    text.reserve(std::min(static_cast<std::size_t>(info.st_size), MaxFavouritesBytes + 1));
+  }
   char buffer[ReadChunk];
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -76,9 +80,12 @@ std::string ReadText(int fd, const std::string& path) {
     if (got == 0) break;
     auto size = static_cast<std::size_t>(got);
     if (const void* nul = std::memchr(buffer, '\0', size)) {
-      text.append(buffer, static_cast<const char*>(nul) - buffer);
+      size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer);
+      if (text.size() + size > MaxFavouritesBytes) throw EFOpenError(FavouritesTooLargeText(path));
+      text.append(buffer, size);
       break;
     }
+    if (text.size() + size > MaxFavouritesBytes) throw EFOpenError(FavouritesTooLargeText(path));
     text.append(buffer, size);
   }
   return text;
@@ -120,6 +127,11 @@ bool WriteAll(int fd, std::string_view bytes, int& error) {
 
 }  // namespace
 
+std::string FavouritesTooLargeText(const std::string& path) {
+  return "Файл избранного \"" + path + "\" слишком велик (больше 64 МБ или 1 000 000 строк): " +
+         "он не прочитан и при выходе из программы не будет перезаписан.";
+}
+
 std::vector<std::string> ReadFavouritesFile(const std::string& path) {
   int fd = OpenForReading(path);
   if (fd < 0 && errno == ENOENT) {
@@ -139,6 +151,17 @@ std::vector<std::string> ReadFavouritesFile(const std::string& path) {
   if (fd < 0) throw OpenError(path, Reason(errno));
   FileDescriptor file(fd);
   std::string text = ReadText(fd, path);
+  std::size_t lineEnds = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    // CR LF ends one line; a lone CR or LF ends one too.
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++lineEnds;
+    }
+  }
+  const bool lastLineOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
+  if (lineEnds + (lastLineOpen ? 1 : 0) > MaxFavouritesItems) {
+    throw EFOpenError(FavouritesTooLargeText(path));
+  }
   return SplitFavouritesLines(Cp1251ToUtf8(text));
 }
 

@@ -2,6 +2,7 @@
 // Windows-1251 with CR LF after every item.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,17 @@ namespace tracelon {
 // read (a directory or a device of that name included), EFCreateError when a
 // missing file cannot be created. The text ends at its first NUL byte; what
 // follows is not read.
+//
+// A text of more than MaxFavouritesBytes bytes or MaxFavouritesItems lines is
+// not one the program wrote: it is refused with EFOpenError and the message
+// FavouritesTooLargeText, like a file that cannot be opened, so that it is
+// neither held in memory nor replaced at the end.
 std::vector<std::string> ReadFavouritesFile(const std::string& path);
+
+inline constexpr std::size_t MaxFavouritesBytes = 64 * 1024 * 1024;
+inline constexpr std::size_t MaxFavouritesItems = 1000000;
+// The message for the file at `path`.
+std::string FavouritesTooLargeText(const std::string& path);
 
 // Writes `items` as the file at `path`, created anew or replaced. The text goes
 // into a new file in the same directory first, which then takes the old one's

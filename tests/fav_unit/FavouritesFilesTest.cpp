@@ -282,6 +282,53 @@ TEST_F(FavouritesFileTest, MillionLinesAndBinaryBytes) {
   EXPECT_TRUE(Utf8ToCp1251(read[0]) == binary);  // too long to print
 }
 
+// Texts the program never writes, too large to hold as lists: refused like a
+// file that cannot be opened, and left as they are. The limits count the text
+// before a NUL, and every kind of line end.
+TEST_F(FavouritesFileTest, TooLargeTextIsRefusedAndLeftAlone) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const std::string oneLine(MaxFavouritesBytes + 1, 'x');
+  const Case cases[] = {
+      {"one line too many, ended", std::string(MaxFavouritesItems + 1, '\n')},
+      {"one line too many, the last one open", std::string(MaxFavouritesItems, '\r') + "x"},
+      {"one line too many, CR LF",
+       [] {
+         std::string text;
+         for (std::size_t i = 0; i <= MaxFavouritesItems; ++i) text += "\r\n";
+         return text;
+       }()},
+      {"one byte too many", oneLine},
+      {"one byte too many before a NUL", oneLine + std::string(1, '\0') + "x"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Path("form.sdd"), c.bytes);
+    try {
+      ReadFavouritesFile(PathText("form.sdd"));
+      ADD_FAILURE() << c.name << ": read";
+    } catch (const EFOpenError& failure) {
+      EXPECT_EQ(failure.what(), FavouritesTooLargeText(PathText("form.sdd"))) << c.name;
+    }
+    EXPECT_TRUE(ReadBytes(Path("form.sdd")) == c.bytes) << c.name;  // too long to print
+  }
+}
+
+TEST_F(FavouritesFileTest, TextAtTheLimitsIsRead) {
+  WriteBytes(Path("form.sdd"), std::string(MaxFavouritesItems - 1, '\n') + "last");
+  Items items = ReadFavouritesFile(PathText("form.sdd"));
+  ASSERT_EQ(items.size(), MaxFavouritesItems);
+  EXPECT_EQ(items.back(), "last");
+
+  // Whatever follows a NUL is not counted.
+  WriteBytes(Path("form.sdd"),
+             std::string(MaxFavouritesBytes, 'x') + std::string(1, '\0') + std::string(4096, '\n'));
+  items = ReadFavouritesFile(PathText("form.sdd"));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].size(), MaxFavouritesBytes);
+}
+
 TEST_F(FavouritesFileTest, WriteReplacesTheFileAndLeavesNothingBeside) {
   WriteBytes(Path("form.sdd"), "old\r\nold\r\nold\r\n");
   WriteFavouritesFile(PathText("form.sdd"), {"new"});
@@ -465,6 +512,22 @@ TEST_F(FavouritesFilesTest, FileAfterAFailedCreationIsNeitherCreatedNorWritten) 
   EXPECT_THROW(ReadAll(files), EFCreateError);
   files.WriteAll([](FavouritesList) { return Items{"new"}; });
   EXPECT_FALSE(fs::exists(gone));
+}
+
+TEST_F(FavouritesFilesTest, TooLargeFileIsNeitherKeptNorReplaced) {
+  const std::string tooMany(MaxFavouritesItems + 1, '\n');
+  WriteBytes(Path("comm.sdd"), tooMany);
+  FavouritesFiles files(dir_.string());
+  std::vector<std::pair<FavouritesList, Items>> read;
+  EXPECT_THROW(
+      files.ReadAll([&](FavouritesList list, Items items) { read.emplace_back(list, items); }),
+      EFOpenError);
+  ASSERT_EQ(read.size(), 1u);  // form.sdd, created empty; form1.sdd is not read
+  EXPECT_FALSE(files.WasRead(FavouritesList::commin));
+  files.WriteAll([](FavouritesList) { return Items{"new"}; });
+  EXPECT_EQ(ReadBytes(Path("form.sdd")), "new\r\n");
+  EXPECT_TRUE(ReadBytes(Path("comm.sdd")) == tooMany);
+  EXPECT_FALSE(fs::exists(Path("form1.sdd")));
 }
 
 TEST_F(FavouritesFilesTest, WriteFailureLeavesTheFilesAfterItAsTheyWere) {
