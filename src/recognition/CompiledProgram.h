@@ -75,7 +75,7 @@ struct CompiledProgram {
 // character that the preparation did not write, parentheses nested deeper than
 // MaxCompiledDepth, or a text longer than MaxCompiledLength.
 inline constexpr int MaxCompiledDepth = 64;
-inline constexpr std::size_t MaxCompiledLength = 4096;
+inline constexpr std::size_t MaxCompiledLength = 65536;  // a field's 32767 characters, marked
 std::optional<CompiledProgram> CompileFormula(const std::string& prepared);
 
 }  // namespace tracelon

@@ -1,5 +1,6 @@
 #include "CompiledTree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -190,6 +191,12 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
   CompiledTree tree;
   const std::size_t slotCount = program.initialSlots.size();
   std::vector<int32_t> nodeOfSlot(slotCount, -1);
+  std::vector<int32_t> depth;  // per node: the calls its evaluation nests
+  auto deepest = [&](const std::vector<Term>& terms) {
+    int32_t most = 0;
+    for (const Term& term : terms) most = std::max(most, depth[term.node]);
+    return most;
+  };
   auto nodeOf = [&](int32_t slot) {
     if (nodeOfSlot[slot] < 0) {
       // A leaf: x, a pattern, or a constant.
@@ -203,6 +210,7 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
         leaf.constant = initial;
       }
       tree.nodes_.push_back(leaf);
+      depth.push_back(0);
       nodeOfSlot[slot] = static_cast<int32_t>(tree.nodes_.size() - 1);
     }
     return nodeOfSlot[slot];
@@ -222,6 +230,7 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
                                          op.code == CompiledOpCode::OutputSubtract});
         continue;
       case CompiledOpCode::Succeed:
+        if (deepest(sum) > MaxTreeDepth) return std::nullopt;
         tree.outputTerms_ = sum;
         return tree;
       case CompiledOpCode::Fail:
@@ -231,18 +240,26 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
     }
     Node node;
     node.function = FunctionOf(op);
+    int32_t nodeDepth = 0;
     if (op.code == CompiledOpCode::SumEnd) {
       node.firstTerm = static_cast<int32_t>(tree.terms_.size());
       node.termCount = static_cast<int32_t>(sum.size());
       tree.terms_.insert(tree.terms_.end(), sum.begin(), sum.end());
+      nodeDepth = deepest(sum) + 1;
     } else {
       node.a = nodeOf(op.a);
+      nodeDepth = depth[node.a] + 1;
       if (op.code == CompiledOpCode::Power || op.code == CompiledOpCode::Multiply ||
           op.code == CompiledOpCode::Divide) {
         node.b = nodeOf(op.b);
+        nodeDepth = std::max(nodeDepth, depth[node.b] + 1);
       }
     }
+    // A chain of thousands of operations (x*x*...*x) would nest as many calls:
+    // the program, which runs in a loop, evaluates such formulas.
+    if (nodeDepth > MaxTreeDepth) return std::nullopt;
     tree.nodes_.push_back(node);
+    depth.push_back(nodeDepth);
     nodeOfSlot[op.result] = static_cast<int32_t>(tree.nodes_.size() - 1);
   }
   return std::nullopt;

@@ -18,7 +18,9 @@ namespace tracelon {
 
 class CompiledTree {
  public:
-  // Nothing for a program that fails for every x.
+  // Nothing for a program that fails for every x, or whose operations nest
+  // deeper than MaxTreeDepth.
+  static constexpr int32_t MaxTreeDepth = 1000;
   static std::optional<CompiledTree> Build(const CompiledProgram& program);
 
   // True, with the output, when every operation succeeded; false (output

@@ -178,6 +178,32 @@ TEST(CompiledFormulaTest, TextsBeyondTheProgramGoByTheRewriting) {
   }
 }
 
+std::string Repeated(const std::string& part, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += part;
+  return text;
+}
+
+// Texts as long as a field holds: chains of thousands of operations (which
+// nest too deep for the tree and go by the program alone), long sums, many
+// groups, names and powers.
+TEST(CompiledFormulaTest, LongFormulasAgreeWithTheRewriting) {
+  const std::vector<Extended> xs = {0.5L, -1.25L, 1, 0, 3};
+  const std::string formulas[] = {
+      Repeated("x*", 2500) + "1,0001",
+      Repeated("x+", 16000) + "x",
+      Repeated("sin x+", 5000) + "1",
+      Repeated("(x-1)*", 3000) + "x",
+      Repeated("x^", 1200) + "1",
+      Repeated("abs(", 60) + "x" + Repeated(")", 60) + Repeated("+2x", 2000),
+      Repeated("1/", 3000) + "x",
+  };
+  for (const std::string& formula : formulas) {
+    EXPECT_TRUE(CompiledFormula::Prepare(formula).IsCompiled()) << formula.substr(0, 40);
+    CompareAt(formula, xs, 7.25L);
+  }
+}
+
 TEST(CompiledFormulaTest, ABlankTextIsRefusedAsByThePreparation) {
   EXPECT_THROW(CompiledFormula::Prepare("   "), EAccessViolation);
   EXPECT_THROW(CompiledFormula::Prepare(""), EAccessViolation);
