@@ -241,7 +241,13 @@ TEST(CompiledFormulaTest, FailuresLeaveAtTheSamePoint) {
 // how many (the test suite runs a modest count, a longer run a million) and
 // TRACELON_DIFFERENTIAL_SEED other formulas and values than the usual ones.
 TEST(CompiledFormulaTest, GeneratedFormulasAgreeWithTheRewriting) {
+  // Fewer in a sanitizer build, which runs several times slower and looks for
+  // other faults.
+#if defined(__SANITIZE_ADDRESS__)
+  long pairs = 50000;
+#else
   long pairs = 200000;
+#endif
   if (const char* wanted = std::getenv("TRACELON_DIFFERENTIAL_PAIRS")) {
     pairs = std::strtol(wanted, nullptr, 10);
   }
