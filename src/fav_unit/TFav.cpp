@@ -26,21 +26,6 @@ constexpr int ClientHeight = 271;
 constexpr int ScreenLeft = 500;
 constexpr int ScreenTop = 346;
 
-// A group box with a single-line frame whose top edge runs through the middle
-// of its caption, the caption near the left corner: flat, as on the main window.
-const char* const GroupStyle =
-    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-    " left: 7px; padding: 0px 1px; }";
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title, const QRect& place) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QString::fromLatin1(name));
-  group->setStyleSheet(QString::fromLatin1(GroupStyle));
-  group->setGeometry(place);
-  return group;
-}
-
 QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
@@ -101,7 +86,7 @@ TFav::~TFav() {
 }
 
 void TFav::BuildControls() {
-  GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("Избранное"), QRect(8, 16, 233, 113));
+  GroupBox1 = PlaceGroup(this, "GroupBox1", QStringLiteral("Избранное"), QRect(8, 16, 233, 113));
   Label1 = PlaceLabel(GroupBox1, "Label1", QStringLiteral("Формула 1:"), 8, 16, 78);
   fr1 = MakeEdit(GroupBox1, "fr1", 80, 13);
   Label3 = PlaceLabel(GroupBox1, "Label3", QStringLiteral("Формула 2:"), 8, 37, 78);
@@ -111,7 +96,7 @@ void TFav::BuildControls() {
   addf = MakeButton(GroupBox1, "addf", QStringLiteral("Добавить"), 24, 83);
   del = MakeButton(GroupBox1, "del", QStringLiteral("Удалить"), 136, 83);
 
-  GroupBox2 = MakeGroup(this, "GroupBox2", QStringLiteral("Вставить"), QRect(8, 136, 233, 97));
+  GroupBox2 = PlaceGroup(this, "GroupBox2", QStringLiteral("Вставить"), QRect(8, 136, 233, 97));
   commin = MakePickList(GroupBox2, "commin", 16);
   form = MakePickList(GroupBox2, "form", 40);
   form1 = MakePickList(GroupBox2, "form1", 64);

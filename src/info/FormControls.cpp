@@ -1,5 +1,6 @@
 #include "info/FormControls.h"
 
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -28,7 +29,21 @@ bool MakeSmaller(QFont& font) {
   return true;
 }
 
+const char* const GroupStyle =
+    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+    " left: 7px; padding: 0px 1px; }";
+
 }  // namespace
+
+QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title,
+                      const QRect& geometry) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setStyleSheet(QString::fromLatin1(GroupStyle));
+  group->setGeometry(geometry);
+  return group;
+}
 
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                    int right) {

@@ -1,10 +1,11 @@
-// Small helpers shared by the information windows: controls at fixed places,
+// Small helpers shared by the program's windows: controls at fixed places,
 // and showing a window in front of the others.
 #pragma once
 
 #include <QRect>
 #include <QString>
 
+class QGroupBox;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -17,6 +18,12 @@ namespace tracelon {
 // smaller until the whole text fits.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                    int right = -1);
+
+// A flat group box named `name` at `geometry` inside `parent`: a single-line
+// frame whose top edge runs through the middle of its caption, the caption
+// near the left corner.
+QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title,
+                      const QRect& geometry);
 
 // A push button named `name` with `text` at `geometry` inside `parent`.
 QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,

@@ -19,6 +19,7 @@
 
 #include "coord/Tcor.h"
 #include "fav_unit/TFav.h"
+#include "info/FormControls.h"
 #include "info/TAboutA.h"
 #include "info/TAboutBox.h"
 #include "info/Tbgrpt.h"
@@ -79,21 +80,6 @@ QToolButton* MakeFlatButton(QWidget* parent, const char* name, const QString& te
   button->setAutoRaise(true);
   button->setGeometry(left, top, 19, 19);
   return button;
-}
-
-// A group box with a single-line frame whose top edge runs through the middle
-// of its caption, the caption near the left corner.
-const char* const GroupStyle =
-    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
-    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-    " left: 7px; padding: 0px 1px; }";
-
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title, const QRect& place) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QString::fromLatin1(name));
-  group->setStyleSheet(QString::fromLatin1(GroupStyle));
-  group->setGeometry(place);
-  return group;
 }
 
 QFrame* MakeBevel(QWidget* parent, const char* name, int top) {
@@ -166,7 +152,7 @@ void Tmain::BuildControls() {
   dr->setObjectName(QStringLiteral("dr"));
   dr->move(8, 24);
 
-  cord = MakeGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
+  cord = PlaceGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
   // The readout rows lie 12 pixels apart.
   Label8 = MakeLabel(cord, "Label8", QStringLiteral("X:"), 8, 12);
   Label8->resize(Label8->width(), 12);
@@ -186,7 +172,7 @@ void Tmain::BuildControls() {
 
   Bevel4 = MakeBevel(client, "Bevel4", 328);
 
-  GroupBox2 = MakeGroup(client, "GroupBox2", QStringLiteral("График"), QRect(8, 336, 305, 81));
+  GroupBox2 = PlaceGroup(client, "GroupBox2", QStringLiteral("График"), QRect(8, 336, 305, 81));
   Label1 = MakeLabel(GroupBox2, "Label1", QStringLiteral("От Х"), 16, 24);
   xme = MakeEdit(GroupBox2, "xme", QStringLiteral("-10"), QRect(48, 20, 41, 19));
   Label2 = MakeLabel(GroupBox2, "Label2", QStringLiteral("До Х"), 16, 46);
@@ -199,7 +185,7 @@ void Tmain::BuildControls() {
   stepe = MakeEdit(GroupBox2, "stepe", QStringLiteral("0") + separator + QStringLiteral("001"),
                    QRect(232, 32, 65, 19));
 
-  GroupBox1 = MakeGroup(client, "GroupBox1", QStringLiteral("Функция"), QRect(320, 336, 238, 81));
+  GroupBox1 = PlaceGroup(client, "GroupBox1", QStringLiteral("Функция"), QRect(320, 336, 238, 81));
   Label10 = MakeLabel(GroupBox1, "Label10", QStringLiteral("1)"), 8, 27);
   Label6 = MakeLabel(GroupBox1, "Label6", QStringLiteral("F(x)="), 24, 26);
   fni = MakeEdit(GroupBox1, "fni", QString(), QRect(48, 24, 153, 19));
