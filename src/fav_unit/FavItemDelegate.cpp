@@ -17,7 +17,7 @@ void FavItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   painter->setFont(option.font);
   QRect textRect = option.rect.adjusted(TextLeft, 0, 0, 0);
   painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    index.data(Qt::DisplayRole).toString());
+                    DrawnText(index.data(Qt::DisplayRole).toString()));
   painter->restore();
 }
 

@@ -53,7 +53,8 @@ void FavPickList::paintEvent(QPaintEvent*) {
   if (focused) painter.fillRect(field, palette().brush(QPalette::Highlight));
   painter.setPen(palette().color(focused ? QPalette::HighlightedText : QPalette::Text));
   painter.drawText(field.adjusted(FavItemDelegate::TextLeft, 0, 0, 0),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, SelectedText());
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   FavItemDelegate::DrawnText(SelectedText()));
 }
 
 }  // namespace tracelon

@@ -494,6 +494,33 @@ class TFavTest : public QObject {
     QVERIFY(QDir::setCurrent(dir_->path()));
   }
 
+  // A file of binary bytes: an item of four million characters is kept whole
+  // and written back unchanged, and the list draws its start as it would draw
+  // an item of only that start (laying out the whole item took seconds at
+  // every repaint).
+  void itemOfMegabytesIsDrawnFromItsStartAndKeptWhole() {
+    QByteArray bytes(4000000, 'a');
+    for (int i = 0; i < bytes.size(); ++i) {
+      const char c = static_cast<char>(1 + (static_cast<long long>(i) * 7919) % 255);
+      bytes[i] = c == '\r' || c == '\n' ? 'q' : c;
+    }
+    WriteBytes(Path("form.sdd"), bytes + "\r\n");
+    TFav& fav = Start();
+    QCOMPARE(fav.form->count(), 1);
+    const QString item = fav.form->Items()[0];
+    QCOMPARE(item.size(), bytes.size());
+    fav.form->resize(217, 22);
+    const QImage whole = fav.form->grab().toImage();
+    End();
+    QVERIFY(ReadBytes(Path("form.sdd")) == bytes + "\r\n");  // too long to print
+
+    TFav& again = Start();
+    again.form->SetItems({item.left(FavItemDelegate::MaxDrawnLength)});
+    again.form->Select(0);
+    again.form->resize(217, 22);
+    QCOMPARE(whole, again.form->grab().toImage());
+  }
+
   void fileThatCannotBeOpenedIsReportedAndLeftAsItIs() {
     WriteBytes(Path("form.sdd"), "a\r\nb\r\n");
     WriteBytes(Path("form1.sdd"), "A\r\nB\r\n");
