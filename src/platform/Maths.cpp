@@ -117,6 +117,18 @@ Extended PowerOf(Extended base, Extended exponent) {
 }
 
 int64_t Round(Extended v) {
+  // Below 2^62 in magnitude, adding 3*2^62 lands in [2^63, 2^64), where the
+  // extended format's 64-bit mantissa holds integers and nothing finer, so the
+  // addition itself rounds to the nearest integer, ties to even (the addend is
+  // even); subtracting it again is exact. This avoids nearbyint's saving and
+  // restoring of the floating-point environment on every call.
+  constexpr Extended FastBound = 4611686018427387904.0L;  // 2^62
+  constexpr Extended Shifter = 13835058055282163712.0L;   // 3 * 2^62
+  if (v > -FastBound && v < FastBound) {
+    static_assert(std::numeric_limits<Extended>::digits == 64);
+    const Extended shifted = v + Shifter;
+    return static_cast<int64_t>(shifted - Shifter);
+  }
   const Extended rounded = std::nearbyint(v);
   if (!(rounded >= -TwoTo63 && rounded < TwoTo63)) throw EInvalidOp();
   return static_cast<int64_t>(rounded);
