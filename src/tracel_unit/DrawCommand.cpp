@@ -1,8 +1,12 @@
 // The draw command: the empty plot for the ranges of the fields, then F1 in
 // red and F2 in blue, point by point from the lower x bound with the step.
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Failures.h"
 #include "platform/Maths.h"
@@ -44,46 +48,157 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
 // A curve whose points would take more than MaxCurveWork to evaluate.
 struct CurveRefused {};
 
+// Curves of at least ParallelPoints points have their values worked out ahead
+// of the drawing by several threads, BatchPoints points at a time; the
+// drawing then goes through the points in order as it does for a short curve.
+constexpr std::size_t ParallelPoints = 2048;
+constexpr std::size_t BatchPoints = 65536;
+constexpr std::size_t PointsPerThread = 1024;
+constexpr unsigned MaxThreads = 8;
+
+// A point worked out ahead: its value when it evaluated; a point that did not
+// (or raised) is evaluated again by the drawing itself, in its turn, so that
+// the output it leaves and the failure it raises are those of the point.
+struct PointAhead {
+  Extended value = 0;
+  bool evaluated = false;
+};
+
 class CurvePlotter {
  public:
   CurvePlotter(PlotUnit& unit, PlotHost& host, double step, Extended xmax)
       : unit_(unit), host_(host), step_(step), xmax_(xmax) {}
 
   void Plot(Field field, Colour colour) {
-    Canvas& canvas = unit_.dr;
-    canvas.SetPenColor(colour);
+    unit_.dr.SetPenColor(colour);
     const CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
     unit_.PlotX = TextToNumber(host_.FieldText(Field::xme));
     const Extended points = xmax_ > unit_.PlotX ? (xmax_ - unit_.PlotX) / step_ + 2 : 2;
     if (points * PointWork(formula) > MaxCurveWork) throw CurveRefused{};
-    // In segment mode the pen stands at the last point that evaluated; after
-    // a point that did not, the line starts again at the next one that does.
-    bool penPlaced = false;
-    if (Evaluate(formula)) {
-      canvas.MoveToEx(TrueColumn(unit_.mapping, unit_.PlotX),
-                      TrueRow(unit_.mapping, unit_.PlotValue));
-      penPlaced = true;
+    colour_ = colour;
+    penPlaced_ = false;
+    drawnFirst_ = false;
+    const unsigned threads = std::min(std::thread::hardware_concurrency(), MaxThreads);
+    if (points >= ParallelPoints && threads > 1) {
+      PlotAhead(formula, threads);
+    } else {
+      PlotInTurn(formula);
     }
-    do {
-      unit_.PlotX = unit_.PlotX + step_;
-      if (!Evaluate(formula)) {
-        penPlaced = false;
-        continue;
-      }
-      const int64_t column = TrueColumn(unit_.mapping, unit_.PlotX);
-      const int64_t row = TrueRow(unit_.mapping, unit_.PlotValue);
-      if (unit_.PixelMode == 1) {
-        canvas.SetPixel(column, row, colour);
-      } else if (penPlaced) {
-        canvas.LineTo(column, row);
-      } else {
-        canvas.MoveToEx(column, row);
-        penPlaced = true;
-      }
-    } while (!(unit_.PlotX > xmax_));
   }
 
  private:
+  // Point by point from the lower x bound: the first point, then x plus the
+  // step until x passes the upper bound (that last point included).
+  void PlotInTurn(const CompiledFormula& formula) {
+    PlaceFirst(Evaluate(formula));
+    do {
+      unit_.PlotX = unit_.PlotX + step_;
+      Place(Evaluate(formula));
+    } while (!(unit_.PlotX > xmax_));
+  }
+
+  // The same points: the x values by the same additions, their values by
+  // `threads` threads, each with a copy of the formula, then the drawing.
+  void PlotAhead(const CompiledFormula& formula, unsigned threads) {
+    std::vector<CompiledFormula> copies(threads - 1, formula);
+    std::vector<Extended> xs;
+    std::vector<PointAhead> ahead;
+    xs.reserve(BatchPoints);
+    Extended x = unit_.PlotX;
+    bool first = true;
+    bool ended = false;
+    while (!ended) {
+      xs.clear();
+      while (xs.size() < BatchPoints && !ended) {
+        if (!xs.empty() || !first) {
+          x = x + step_;
+          ended = x > xmax_;
+        }
+        xs.push_back(x);
+        first = false;
+      }
+      WorkOut(formula, copies, xs, ahead);
+      for (std::size_t i = 0; i < xs.size(); ++i) {
+        unit_.PlotX = xs[i];
+        bool evaluated = ahead[i].evaluated;
+        if (evaluated) {
+          unit_.PlotValue = ahead[i].value;
+        } else {
+          evaluated = Evaluate(formula);
+        }
+        if (!drawnFirst_) {
+          PlaceFirst(evaluated);
+        } else {
+          Place(evaluated);
+        }
+      }
+    }
+  }
+
+  static void WorkOutRange(const CompiledFormula& formula, const std::vector<Extended>& xs,
+                           std::vector<PointAhead>& ahead, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      Extended value = 0;
+      bool evaluated = false;
+      try {
+        evaluated = formula.Evaluate(xs[i], value);
+      } catch (...) {
+        evaluated = false;
+      }
+      ahead[i] = PointAhead{value, evaluated};
+    }
+  }
+
+  // The values of xs: the calling thread takes the first share with the
+  // formula, each other thread its own share with its copy.
+  static void WorkOut(const CompiledFormula& formula, const std::vector<CompiledFormula>& copies,
+                      const std::vector<Extended>& xs, std::vector<PointAhead>& ahead) {
+    ahead.assign(xs.size(), PointAhead{});
+    const std::size_t wanted = (xs.size() + PointsPerThread - 1) / PointsPerThread;
+    const std::size_t shares = std::max<std::size_t>(1, std::min(wanted, copies.size() + 1));
+    const std::size_t share = (xs.size() + shares - 1) / shares;
+    std::vector<std::thread> workers;
+    workers.reserve(shares - 1);
+    for (std::size_t t = 1; t < shares; ++t) {
+      const std::size_t begin = std::min(xs.size(), t * share);
+      const std::size_t end = std::min(xs.size(), begin + share);
+      workers.emplace_back(WorkOutRange, std::cref(copies[t - 1]), std::cref(xs), std::ref(ahead),
+                           begin, end);
+    }
+    WorkOutRange(formula, xs, ahead, 0, std::min(xs.size(), share));
+    for (std::thread& worker : workers) worker.join();
+  }
+
+  // The first point only places the pen.
+  void PlaceFirst(bool evaluated) {
+    drawnFirst_ = true;
+    if (evaluated) {
+      unit_.dr.MoveToEx(TrueColumn(unit_.mapping, unit_.PlotX),
+                        TrueRow(unit_.mapping, unit_.PlotValue));
+      penPlaced_ = true;
+    }
+  }
+
+  // In segment mode the pen stands at the last point that evaluated; after a
+  // point that did not, the line starts again at the next one that does.
+  void Place(bool evaluated) {
+    if (!evaluated) {
+      penPlaced_ = false;
+      return;
+    }
+    Canvas& canvas = unit_.dr;
+    const int64_t column = TrueColumn(unit_.mapping, unit_.PlotX);
+    const int64_t row = TrueRow(unit_.mapping, unit_.PlotValue);
+    if (unit_.PixelMode == 1) {
+      canvas.SetPixel(column, row, colour_);
+    } else if (penPlaced_) {
+      canvas.LineTo(column, row);
+    } else {
+      canvas.MoveToEx(column, row);
+      penPlaced_ = true;
+    }
+  }
+
   bool Evaluate(const CompiledFormula& formula) {
     return formula.Evaluate(unit_.PlotX, unit_.PlotValue);
   }
@@ -92,6 +207,9 @@ class CurvePlotter {
   PlotHost& host_;
   double step_;
   Extended xmax_;
+  Colour colour_ = clBlack;
+  bool penPlaced_ = false;
+  bool drawnFirst_ = false;
 };
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include "PlotPictures.h"
 #include "platform/Failures.h"
+#include "platform/Maths.h"
+#include "platform/NumericText.h"
 #include "platform/RecordingMessageSink.h"
+#include "recognition/CompiledFormula.h"
 #include "tracel_unit/CommandLineHost.h"
 #include "tracel_unit/FieldOptions.h"
 #include "tracel_unit/PlotUnit.h"
@@ -379,5 +382,106 @@ TEST_F(DrawCommandTest, WaitWindowIsShownWhileThePointsAreWorkedOut) {
   EXPECT_FALSE(host.WaitShown());
 }
 
+// Long curves have their values worked out ahead on several threads; the
+// picture, the x and value left and the message must be those of drawing point
+// by point. PlotPointByPoint is that plain loop, for comparison.
+struct LongCurveCase {
+  const char* name;
+  const char* formula;
+  const char* xFrom;
+  const char* xTo;
+  const char* step;
+  int pixelMode;
+  bool fails;  // ends with a message
+};
+
+class LongCurveTest : public DrawCommandTest, public ::testing::WithParamInterface<LongCurveCase> {
+ protected:
+  // False when a math failure ended the curve.
+  static bool PlotPointByPoint(PlotUnit& u, const std::string& text, Extended from, Extended to,
+                               double step) {
+    u.dr.SetPenColor(clRed);
+    const CompiledFormula formula = CompiledFormula::Prepare(text);
+    u.PlotX = from;
+    bool pen = false;
+    try {
+      if (formula.Evaluate(u.PlotX, u.PlotValue)) {
+        u.dr.MoveToEx(TrueColumn(u.mapping, u.PlotX), TrueRow(u.mapping, u.PlotValue));
+        pen = true;
+      }
+      do {
+        u.PlotX = u.PlotX + step;
+        if (!formula.Evaluate(u.PlotX, u.PlotValue)) {
+          pen = false;
+          continue;
+        }
+        const int64_t column = TrueColumn(u.mapping, u.PlotX);
+        const int64_t row = TrueRow(u.mapping, u.PlotValue);
+        if (u.PixelMode == 1) {
+          u.dr.SetPixel(column, row, clRed);
+        } else if (pen) {
+          u.dr.LineTo(column, row);
+        } else {
+          u.dr.MoveToEx(column, row);
+          pen = true;
+        }
+      } while (!(u.PlotX > to));
+    } catch (const Exception&) {
+      return false;
+    }
+    return true;
+  }
+};
+
+TEST_P(LongCurveTest, DrawsAsPointByPoint) {
+  const LongCurveCase& c = GetParam();
+  unit.PixelMode = c.pixelMode;
+  Set(Field::fni, c.formula);
+  Set(Field::fni1, "");
+  Set(Field::xme, c.xFrom);
+  Set(Field::xmae, c.xTo);
+  Set(Field::stepe, c.step);
+  Draw();
+
+  PlotUnit plain;
+  plain.PixelMode = c.pixelMode;
+  const auto number = [&](Field field) { return TextToNumber(fields.Text(field)); };
+  DrawAxes(plain, ToDouble(number(Field::xme)), ToDouble(number(Field::yme)),
+           ToDouble(number(Field::xmae)), ToDouble(number(Field::ymae)));
+  const bool completed = PlotPointByPoint(plain, c.formula, number(Field::xme), number(Field::xmae),
+                                          ToDouble(number(Field::stepe)));
+  DrawFrame(plain.dr);
+
+  EXPECT_EQ(completed, !c.fails);
+  EXPECT_EQ(Messages().size(), c.fails ? 1U : 0U);
+  EXPECT_EQ(unit.PlotX, plain.PlotX);
+  EXPECT_EQ(unit.PlotValue, plain.PlotValue);
+  int differing = 0;
+  for (int y = 0; y < Canvas::Height; ++y) {
+    for (int x = 0; x < Canvas::Width; ++x)
+      differing += unit.dr.Pixel(x, y) != plain.dr.Pixel(x, y);
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(CountColour(unit.dr, clRed), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Threads, LongCurveTest,
+    ::testing::Values(
+        LongCurveCase{"smooth_pixels", "sin(x)+cos(x)", "-10", "10", "0,001", 1, false},
+        LongCurveCase{"smooth_segments", "sin(x)+cos(x)", "-10", "10", "0,001", 0, false},
+        // Half the points do not evaluate: the line breaks and starts again.
+        LongCurveCase{"gaps_segments", "ln(x)*3", "-10", "10", "0,003", 0, false},
+        LongCurveCase{"single_gap_segments", "1/(x-3)", "-250", "250", "0,125", 0, false},
+        // lg(0) raises after two thousand points, past several threads' shares.
+        LongCurveCase{"raises_midway_segments", "lg(x*x)", "-250", "250", "0,125", 0, true},
+        LongCurveCase{"raises_midway_pixels", "lg(x*x)", "-250", "250", "0,125", 1, true},
+        // The pixels stop fitting in 64 bits from about x = 3,8 on.
+        LongCurveCase{"mapping_fails_segments", "x^30", "0", "10", "0,001", 0, true},
+        // More points than one batch of work.
+        LongCurveCase{"several_batches_segments", "sin(x*10)*4", "-10", "10", "0,0001", 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
+
 }  // namespace tracelon
