@@ -1,10 +1,13 @@
 // The draw command: the empty plot for the ranges of the fields, then F1 in
 // red and F2 in blue, point by point from the lower x bound with the step.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <functional>
 #include <limits>
+#include <memory>
+#include <stop_token>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,11 +52,12 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
 struct CurveRefused {};
 
 // Curves of at least ParallelPoints points have their values worked out ahead
-// of the drawing by several threads, BatchPoints points at a time; the
-// drawing then goes through the points in order as it does for a short curve.
+// of the drawing by several threads, BatchPoints points at a time in blocks of
+// BlockPoints; the drawing goes through the points in order as it does for a
+// short curve.
 constexpr std::size_t ParallelPoints = 2048;
 constexpr std::size_t BatchPoints = 65536;
-constexpr std::size_t PointsPerThread = 1024;
+constexpr std::size_t BlockPoints = 256;
 constexpr unsigned MaxThreads = 8;
 
 // A point worked out ahead: its value when it evaluated; a point that did not
@@ -97,8 +101,10 @@ class CurvePlotter {
     } while (!(unit_.PlotX > xmax_));
   }
 
-  // The same points: the x values by the same additions, their values by
-  // `threads` threads, each with a copy of the formula, then the drawing.
+  // The same points: the x values by the same additions; their values by
+  // the other threads, each with its copy of the formula, a block of points
+  // at a time, while this thread draws the blocks in order as they are done
+  // (and works out a block itself when the next one to draw is not done).
   void PlotAhead(const CompiledFormula& formula, unsigned threads) {
     std::vector<CompiledFormula> copies(threads - 1, formula);
     std::vector<Extended> xs;
@@ -117,8 +123,47 @@ class CurvePlotter {
         xs.push_back(x);
         first = false;
       }
-      WorkOut(formula, copies, xs, ahead);
-      for (std::size_t i = 0; i < xs.size(); ++i) {
+      ahead.assign(xs.size(), PointAhead{});
+      PlotBatch(formula, copies, xs, ahead);
+    }
+  }
+
+  void PlotBatch(const CompiledFormula& formula, const std::vector<CompiledFormula>& copies,
+                 const std::vector<Extended>& xs, std::vector<PointAhead>& ahead) {
+    const std::size_t blocks = (xs.size() + BlockPoints - 1) / BlockPoints;
+    const auto blockEnd = [&](std::size_t block) {
+      return std::min(xs.size(), (block + 1) * BlockPoints);
+    };
+    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]());
+    std::atomic<std::size_t> next{0};
+    // Works out the next block nobody has taken; false when none is left.
+    const auto workOutNext = [&](const CompiledFormula& own) {
+      const std::size_t block = next.fetch_add(1);
+      if (block >= blocks) return false;
+      WorkOutRange(own, xs, ahead, block * BlockPoints, blockEnd(block));
+      done[block].store(true, std::memory_order_release);
+      done[block].notify_all();
+      return true;
+    };
+    // Declared last, so that leaving (after a failure too) stops and joins
+    // the threads before anything they use goes.
+    std::vector<std::jthread> workers;
+    workers.reserve(copies.size());
+    try {
+      for (const CompiledFormula& copy : copies) {
+        workers.emplace_back([&](std::stop_token stop) {
+          while (!stop.stop_requested() && workOutNext(copy)) {
+          }
+        });
+      }
+    } catch (const std::system_error&) {
+      // Fewer threads, or none: this thread works out what is left.
+    }
+    for (std::size_t block = 0; block < blocks; ++block) {
+      while (!done[block].load(std::memory_order_acquire)) {
+        if (!workOutNext(formula)) done[block].wait(false, std::memory_order_acquire);
+      }
+      for (std::size_t i = block * BlockPoints; i < blockEnd(block); ++i) {
         unit_.PlotX = xs[i];
         bool evaluated = ahead[i].evaluated;
         if (evaluated) {
@@ -147,26 +192,6 @@ class CurvePlotter {
       }
       ahead[i] = PointAhead{value, evaluated};
     }
-  }
-
-  // The values of xs: the calling thread takes the first share with the
-  // formula, each other thread its own share with its copy.
-  static void WorkOut(const CompiledFormula& formula, const std::vector<CompiledFormula>& copies,
-                      const std::vector<Extended>& xs, std::vector<PointAhead>& ahead) {
-    ahead.assign(xs.size(), PointAhead{});
-    const std::size_t wanted = (xs.size() + PointsPerThread - 1) / PointsPerThread;
-    const std::size_t shares = std::max<std::size_t>(1, std::min(wanted, copies.size() + 1));
-    const std::size_t share = (xs.size() + shares - 1) / shares;
-    std::vector<std::thread> workers;
-    workers.reserve(shares - 1);
-    for (std::size_t t = 1; t < shares; ++t) {
-      const std::size_t begin = std::min(xs.size(), t * share);
-      const std::size_t end = std::min(xs.size(), begin + share);
-      workers.emplace_back(WorkOutRange, std::cref(copies[t - 1]), std::cref(xs), std::ref(ahead),
-                           begin, end);
-    }
-    WorkOutRange(formula, xs, ahead, 0, std::min(xs.size(), share));
-    for (std::thread& worker : workers) worker.join();
   }
 
   // The first point only places the pen.
