@@ -60,12 +60,17 @@ constexpr std::size_t BatchPoints = 65536;
 constexpr std::size_t BlockPoints = 256;
 constexpr unsigned MaxThreads = 8;
 
-// A point worked out ahead: its value when it evaluated; a point that did not
-// (or raised) is evaluated again by the drawing itself, in its turn, so that
-// the output it leaves and the failure it raises are those of the point.
-struct PointAhead {
-  Extended value = 0;
-  bool evaluated = false;
+// The pixel of a point worked out ahead, when it evaluated and its pixel is
+// placed (its value is kept apart: the drawing needs only the last one); a
+// point that did not (or raised) is evaluated and placed again by the drawing
+// itself, in its turn, so that the output it leaves and the failure it raises
+// are those of the point. The drawing reads every pixel from the memory of
+// the thread that wrote it, so a pixel is kept small.
+struct PixelAhead {
+  // No placed pixel has this column: the point is evaluated again.
+  static constexpr int64_t Again = std::numeric_limits<int64_t>::min();
+  int64_t column = Again;
+  int64_t row = 0;
 };
 
 class CurvePlotter {
@@ -107,32 +112,39 @@ class CurvePlotter {
   // (and works out a block itself when the next one to draw is not done).
   void PlotAhead(const CompiledFormula& formula, unsigned threads) {
     std::vector<CompiledFormula> copies(threads - 1, formula);
-    std::vector<Extended> xs;
-    std::vector<PointAhead> ahead;
-    xs.reserve(BatchPoints);
+    Batch batch;
+    batch.xs.reserve(BatchPoints);
     Extended x = unit_.PlotX;
     bool first = true;
     bool ended = false;
     while (!ended) {
-      xs.clear();
-      while (xs.size() < BatchPoints && !ended) {
-        if (!xs.empty() || !first) {
+      batch.xs.clear();
+      while (batch.xs.size() < BatchPoints && !ended) {
+        if (!batch.xs.empty() || !first) {
           x = x + step_;
           ended = x > xmax_;
         }
-        xs.push_back(x);
+        batch.xs.push_back(x);
         first = false;
       }
-      ahead.assign(xs.size(), PointAhead{});
-      PlotBatch(formula, copies, xs, ahead);
+      batch.values.assign(batch.xs.size(), 0);
+      batch.pixels.assign(batch.xs.size(), PixelAhead{});
+      PlotBatch(formula, copies, batch);
     }
   }
 
+  struct Batch {
+    std::vector<Extended> xs;
+    std::vector<Extended> values;
+    std::vector<PixelAhead> pixels;
+  };
+
   void PlotBatch(const CompiledFormula& formula, const std::vector<CompiledFormula>& copies,
-                 const std::vector<Extended>& xs, std::vector<PointAhead>& ahead) {
-    const std::size_t blocks = (xs.size() + BlockPoints - 1) / BlockPoints;
+                 Batch& batch) {
+    const std::size_t size = batch.xs.size();
+    const std::size_t blocks = (size + BlockPoints - 1) / BlockPoints;
     const auto blockEnd = [&](std::size_t block) {
-      return std::min(xs.size(), (block + 1) * BlockPoints);
+      return std::min(size, (block + 1) * BlockPoints);
     };
     const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]());
     std::atomic<std::size_t> next{0};
@@ -140,7 +152,7 @@ class CurvePlotter {
     const auto workOutNext = [&](const CompiledFormula& own) {
       const std::size_t block = next.fetch_add(1);
       if (block >= blocks) return false;
-      WorkOutRange(own, xs, ahead, block * BlockPoints, blockEnd(block));
+      WorkOutRange(own, unit_.mapping, batch, block * BlockPoints, blockEnd(block));
       done[block].store(true, std::memory_order_release);
       done[block].notify_all();
       return true;
@@ -159,38 +171,54 @@ class CurvePlotter {
     } catch (const std::system_error&) {
       // Fewer threads, or none: this thread works out what is left.
     }
+    // The value of the last point placed from its pixel, left in PlotValue
+    // before a point is evaluated again and at the end.
+    std::size_t lastPlaced = size;
+    const auto leaveValue = [&] {
+      if (lastPlaced < size) unit_.PlotValue = batch.values[lastPlaced];
+      lastPlaced = size;
+    };
     for (std::size_t block = 0; block < blocks; ++block) {
       while (!done[block].load(std::memory_order_acquire)) {
         if (!workOutNext(formula)) done[block].wait(false, std::memory_order_acquire);
       }
       for (std::size_t i = block * BlockPoints; i < blockEnd(block); ++i) {
-        unit_.PlotX = xs[i];
-        bool evaluated = ahead[i].evaluated;
-        if (evaluated) {
-          unit_.PlotValue = ahead[i].value;
-        } else {
-          evaluated = Evaluate(formula);
+        const PixelAhead pixel = batch.pixels[i];
+        if (pixel.column != PixelAhead::Again) {
+          lastPlaced = i;
+          if (!drawnFirst_) {
+            PlaceFirstAt(pixel.column, pixel.row);
+          } else {
+            PlaceAt(pixel.column, pixel.row);
+          }
+          continue;
         }
+        leaveValue();
+        unit_.PlotX = batch.xs[i];
         if (!drawnFirst_) {
-          PlaceFirst(evaluated);
+          PlaceFirst(Evaluate(formula));
         } else {
-          Place(evaluated);
+          Place(Evaluate(formula));
         }
       }
     }
+    leaveValue();
+    unit_.PlotX = batch.xs.back();
   }
 
-  static void WorkOutRange(const CompiledFormula& formula, const std::vector<Extended>& xs,
-                           std::vector<PointAhead>& ahead, std::size_t begin, std::size_t end) {
+  static void WorkOutRange(const CompiledFormula& formula, const PlotMapping& mapping, Batch& batch,
+                           std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       Extended value = 0;
-      bool evaluated = false;
       try {
-        evaluated = formula.Evaluate(xs[i], value);
+        if (formula.Evaluate(batch.xs[i], value)) {
+          const int64_t column = TrueColumn(mapping, batch.xs[i]);
+          batch.pixels[i] = PixelAhead{column, TrueRow(mapping, value)};
+          batch.values[i] = value;
+        }
       } catch (...) {
-        evaluated = false;
+        batch.pixels[i] = PixelAhead{};
       }
-      ahead[i] = PointAhead{value, evaluated};
     }
   }
 
@@ -198,10 +226,14 @@ class CurvePlotter {
   void PlaceFirst(bool evaluated) {
     drawnFirst_ = true;
     if (evaluated) {
-      unit_.dr.MoveToEx(TrueColumn(unit_.mapping, unit_.PlotX),
-                        TrueRow(unit_.mapping, unit_.PlotValue));
-      penPlaced_ = true;
+      PlaceFirstAt(TrueColumn(unit_.mapping, unit_.PlotX), TrueRow(unit_.mapping, unit_.PlotValue));
     }
+  }
+
+  void PlaceFirstAt(int64_t column, int64_t row) {
+    drawnFirst_ = true;
+    unit_.dr.MoveToEx(column, row);
+    penPlaced_ = true;
   }
 
   // In segment mode the pen stands at the last point that evaluated; after a
@@ -211,9 +243,12 @@ class CurvePlotter {
       penPlaced_ = false;
       return;
     }
-    Canvas& canvas = unit_.dr;
     const int64_t column = TrueColumn(unit_.mapping, unit_.PlotX);
-    const int64_t row = TrueRow(unit_.mapping, unit_.PlotValue);
+    PlaceAt(column, TrueRow(unit_.mapping, unit_.PlotValue));
+  }
+
+  void PlaceAt(int64_t column, int64_t row) {
+    Canvas& canvas = unit_.dr;
     if (unit_.PixelMode == 1) {
       canvas.SetPixel(column, row, colour_);
     } else if (penPlaced_) {
