@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
-#include <stop_token>
+#include <mutex>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -73,6 +76,105 @@ struct PixelAhead {
   int64_t row = 0;
 };
 
+// Threads kept for the whole run to work out the points of long curves:
+// starting threads for every curve would cost a good part of its drawing.
+// One job at a time runs on all of them.
+class CurveWorkers {
+ public:
+  static CurveWorkers& Shared() {
+    static CurveWorkers workers(std::min(std::thread::hardware_concurrency(), MaxThreads));
+    return workers;
+  }
+
+  std::size_t Size() const { return threads_.size(); }
+
+  // Runs `work(i)` on each kept thread i; on leaving, raises `ending` (which
+  // `work` heeds) and waits until every thread is done with it.
+  class Job {
+   public:
+    Job(CurveWorkers& workers, std::function<void(std::size_t)> work, std::atomic<bool>& ending)
+        : workers_(workers), use_(workers.use_), ending_(ending) {
+      workers_.Start(std::move(work));
+    }
+    ~Job() {
+      ending_.store(true, std::memory_order_relaxed);
+      workers_.Finish();
+    }
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+   private:
+    CurveWorkers& workers_;
+    std::lock_guard<std::mutex> use_;
+    std::atomic<bool>& ending_;
+  };
+
+  ~CurveWorkers() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  CurveWorkers(const CurveWorkers&) = delete;
+  CurveWorkers& operator=(const CurveWorkers&) = delete;
+
+ private:
+  // `threads` in all with the drawing thread, as far as they start.
+  explicit CurveWorkers(unsigned threads) {
+    try {
+      for (unsigned i = 1; i < threads; ++i) {
+        threads_.emplace_back([this, i] { Loop(i - 1); });
+      }
+    } catch (const std::system_error&) {
+    }
+  }
+
+  void Start(std::function<void(std::size_t)> work) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      work_ = std::move(work);
+      running_ = threads_.size();
+      ++generation_;
+    }
+    wake_.notify_all();
+  }
+
+  void Finish() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+  }
+
+  void Loop(std::size_t index) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+        if (quit_) return;
+        seen = generation_;
+      }
+      work_(index);
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (--running_ == 0) idle_.notify_all();
+      }
+    }
+  }
+
+  std::mutex use_;  // one job at a time
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::function<void(std::size_t)> work_;
+  std::uint64_t generation_ = 0;
+  std::size_t running_ = 0;
+  bool quit_ = false;
+  std::vector<std::thread> threads_;
+};
+
 class CurvePlotter {
  public:
   CurvePlotter(PlotUnit& unit, PlotHost& host, double step, Extended xmax)
@@ -87,7 +189,7 @@ class CurvePlotter {
     colour_ = colour;
     penPlaced_ = false;
     drawnFirst_ = false;
-    const unsigned threads = std::min(std::thread::hardware_concurrency(), MaxThreads);
+    const std::size_t threads = CurveWorkers::Shared().Size() + 1;
     if (points >= ParallelPoints && threads > 1) {
       PlotAhead(formula, threads);
     } else {
@@ -110,7 +212,7 @@ class CurvePlotter {
   // the other threads, each with its copy of the formula, a block of points
   // at a time, while this thread draws the blocks in order as they are done
   // (and works out a block itself when the next one to draw is not done).
-  void PlotAhead(const CompiledFormula& formula, unsigned threads) {
+  void PlotAhead(const CompiledFormula& formula, std::size_t threads) {
     std::vector<CompiledFormula> copies(threads - 1, formula);
     Batch batch;
     batch.xs.reserve(BatchPoints);
@@ -157,20 +259,18 @@ class CurvePlotter {
       done[block].notify_all();
       return true;
     };
-    // Declared last, so that leaving (after a failure too) stops and joins
-    // the threads before anything they use goes.
-    std::vector<std::jthread> workers;
-    workers.reserve(copies.size());
-    try {
-      for (const CompiledFormula& copy : copies) {
-        workers.emplace_back([&](std::stop_token stop) {
-          while (!stop.stop_requested() && workOutNext(copy)) {
+    // The kept threads take blocks until none is left or the drawing ends;
+    // declared last, so that leaving (after a failure too) waits for them
+    // before anything they use goes. Threads it lacks leave their work here.
+    std::atomic<bool> ending{false};
+    const CurveWorkers::Job job(
+        CurveWorkers::Shared(),
+        [&](std::size_t worker) {
+          if (worker >= copies.size()) return;
+          while (!ending.load(std::memory_order_relaxed) && workOutNext(copies[worker])) {
           }
-        });
-      }
-    } catch (const std::system_error&) {
-      // Fewer threads, or none: this thread works out what is left.
-    }
+        },
+        ending);
     // The value of the last point placed from its pixel, left in PlotValue
     // before a point is evaluated again and at the end.
     std::size_t lastPlaced = size;
