@@ -19,15 +19,12 @@
 
 #include <unistd.h>
 
+#include "DesignDraw.h"
 #include "platform/DecimalRounding.h"
 #include "platform/HeadlessGui.h"
 #include "platform/NumericText.h"
-#include "platform/RecordingMessageSink.h"
 #include "recognition/CompiledFormula.h"
 #include "recognition/Formula.h"
-#include "tracel_unit/CommandLineHost.h"
-#include "tracel_unit/FieldOptions.h"
-#include "tracel_unit/PlotUnit.h"
 
 namespace {
 
@@ -189,18 +186,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 // One whole draw command with the design fields, F1 sin(x)+cos(x) and F2
 // x*x-2, in the default pixel mode: the median of a few runs, in ms.
 double DrawCommandMilliseconds() {
-  using namespace tracelon;
-  SetDecimalSeparator(',');
-  FieldOptions fields;
-  fields.SetText(Field::fni, "sin(x)+cos(x)");
-  fields.SetText(Field::fni1, "x*x-2");
-  RecordingMessageSink sink;
-  CommandLineHost host(fields, sink);
-  PlotUnit unit;
+  tracelon::DesignDraw draw;
   std::vector<double> times;
   for (int run = 0; run < 15; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    DrawCommand(unit, host);
+    draw.Run();
     const auto end = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
   }

@@ -4,33 +4,23 @@
 // bounds of a milliard.
 #include <benchmark/benchmark.h>
 
+#include "DesignDraw.h"
 #include "platform/HeadlessGui.h"
-#include "platform/NumericText.h"
-#include "platform/RecordingMessageSink.h"
-#include "tracel_unit/CommandLineHost.h"
-#include "tracel_unit/FieldOptions.h"
-#include "tracel_unit/PlotUnit.h"
 
 namespace {
 
 using namespace tracelon;
 
 void DrawCommandDesignFields(benchmark::State& state) {
-  SetDecimalSeparator(',');
-  FieldOptions fields;
-  fields.SetText(Field::fni, "sin(x)+cos(x)");
-  fields.SetText(Field::fni1, "x*x-2");
-  RecordingMessageSink sink;
-  CommandLineHost host(fields, sink);
-  PlotUnit unit;
-  DrawAxes(unit, -10, -5, 10, 5);
-  unit.PixelMode = static_cast<uint8_t>(state.range(0));
+  DesignDraw draw;
+  DrawAxes(draw.unit, -10, -5, 10, 5);
+  draw.unit.PixelMode = static_cast<uint8_t>(state.range(0));
   for (auto _ : state) {
-    DrawCommand(unit, host);
-    benchmark::DoNotOptimize(unit.dr.Pixels().data());
+    draw.Run();
+    benchmark::DoNotOptimize(draw.unit.dr.Pixels().data());
   }
-  if (!sink.Messages().empty()) state.SkipWithError("the draw command showed a message");
-  state.SetLabel(unit.PixelMode == 1 ? "pixels" : "segments");
+  if (!draw.sink.Messages().empty()) state.SkipWithError("the draw command showed a message");
+  state.SetLabel(draw.unit.PixelMode == 1 ? "pixels" : "segments");
 }
 BENCHMARK(DrawCommandDesignFields)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
