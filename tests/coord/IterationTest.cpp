@@ -8,7 +8,6 @@
 #include "coord/IterationOverlay.h"
 #include "coord/IterationText.h"
 #include "coord/RootSearch.h"
-#include "platform/HeadlessGui.h"
 
 namespace tracelon {
 namespace {
@@ -197,9 +196,3 @@ TEST(IterationOverlay, DrawsTheStepsInThePlotsCoordinates) {
 
 }  // namespace
 }  // namespace tracelon
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  tracelon::HeadlessGui gui;  // the axes write their labels
-  return RUN_ALL_TESTS();
-}

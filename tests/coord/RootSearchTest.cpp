@@ -10,7 +10,6 @@
 
 #include "RootSearchFakes.h"
 #include "platform/Failures.h"
-#include "platform/HeadlessGui.h"
 
 namespace tracelon {
 namespace {
@@ -430,9 +429,3 @@ TEST_F(RootSearchTest, PlottingFailurePassedOnEndsTheCommandBeforeTheTable) {
 
 }  // namespace
 }  // namespace tracelon
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  tracelon::HeadlessGui gui;  // the axes write their labels
-  return RUN_ALL_TESTS();
-}

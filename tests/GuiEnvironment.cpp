@@ -1,4 +1,4 @@
-// The plot tests draw labels with QtGui: one application object for the run.
+// Tests that draw labels with QtGui: one application object for the run.
 #include <gtest/gtest.h>
 
 #include <memory>
