@@ -12,8 +12,6 @@ namespace tracelon {
 
 namespace {
 
-constexpr Extended NearZero = 1e-10L;
-
 // What PutResult writes and the next read takes back.
 inline Extended WrittenBack(Extended value) { return RoundTo15Digits(value); }
 
@@ -36,6 +34,7 @@ CompiledFormula CompiledFormula::Prepare(std::string text) {
   if (plain) formula.program_ = CompileFormula(formula.prepared_);
   if (formula.program_) {
     formula.slots_ = formula.program_->initialSlots;
+    formula.decimals_ = CompiledDecimals::Build(*formula.program_);
     formula.tree_ = CompiledTree::Build(*formula.program_);
   }
   return formula;
@@ -43,6 +42,12 @@ CompiledFormula CompiledFormula::Prepare(std::string text) {
 
 bool CompiledFormula::Evaluate(Extended x, Extended& output) const {
   if (!program_) return EvaluateFormula(SubstituteVariable(prepared_, 'x', x), output);
+  if (decimals_) {
+    try {
+      if (decimals_->Evaluate(x, output)) return true;
+    } catch (const Exception&) {
+    }
+  }
   slots_[CompiledProgram::VariableSlot] = RoundTo15Digits(x);
   if (!program_->patterns.empty()) LoadPatterns(x);
   if (tree_) {
@@ -80,77 +85,6 @@ bool CompiledFormula::Run(Extended& output) const {
     const Extended a = slot[op.a];
     Extended result = 0;
     switch (op.code) {
-      case CompiledOpCode::Sin:
-        if (std::isnan(a)) return false;
-        result = WrittenBack(Sin(a));
-        break;
-      case CompiledOpCode::Cos:
-        if (std::isnan(a)) return false;
-        result = WrittenBack(Cos(a));
-        break;
-      case CompiledOpCode::Tg: {
-        if (std::isnan(a)) return false;
-        const Extended c = Cos(a);
-        if (std::fabs(c) < NearZero) return false;
-        result = WrittenBack(Divide(Sin(a), c));
-        break;
-      }
-      case CompiledOpCode::Ctg: {
-        if (std::isnan(a)) return false;
-        const Extended s = Sin(a);
-        if (std::fabs(s) < NearZero) return false;
-        result = WrittenBack(Divide(Cos(a), s));
-        break;
-      }
-      case CompiledOpCode::ArcSin:
-        if (std::isnan(a) || std::fabs(a) > 1) return false;
-        result = WrittenBack(ArcSin(a));
-        break;
-      case CompiledOpCode::ArcCos:
-        if (std::isnan(a) || std::fabs(a) > 1) return false;
-        result = WrittenBack(ArcCos(a));
-        break;
-      case CompiledOpCode::ArcTg:
-        if (std::isnan(a)) return false;
-        result = WrittenBack(ArcTan(a));
-        break;
-      case CompiledOpCode::Abs:
-        if (std::isnan(a)) return false;
-        result = op.round ? WrittenBack(std::fabs(a)) : Kept(std::fabs(a));
-        break;
-      case CompiledOpCode::Ln:
-        if (std::isnan(a) || a < NearZero) return false;
-        result = WrittenBack(Ln(a));
-        break;
-      case CompiledOpCode::Lg:
-        if (std::isnan(a) || a < 0) return false;
-        result = WrittenBack(DecimalLog(a));
-        break;
-      case CompiledOpCode::Exp:
-        if (std::isnan(a)) return false;
-        result = WrittenBack(Exp(a));
-        break;
-      case CompiledOpCode::Power: {
-        const Extended b = slot[op.b];
-        if (std::isnan(a) || std::isnan(b)) return false;
-        if (a < 0 && std::fabs(Frac(b)) > NearZero) return false;
-        if (std::fabs(a) < NearZero && b < 0) return false;
-        result = WrittenBack(PowerOf(a, b));
-        break;
-      }
-      case CompiledOpCode::Multiply: {
-        const Extended b = slot[op.b];
-        if (std::isnan(a) || std::isnan(b)) return false;
-        result = WrittenBack(Multiply(a, b));
-        break;
-      }
-      case CompiledOpCode::Divide: {
-        const Extended b = slot[op.b];
-        if (std::isnan(a) || std::isnan(b)) return false;
-        if (std::fabs(b) < NearZero) return false;
-        result = WrittenBack(Divide(a, b));
-        break;
-      }
       case CompiledOpCode::SumStart:
         sum = 0;
         continue;
@@ -180,6 +114,13 @@ bool CompiledFormula::Run(Extended& output) const {
         return true;
       case CompiledOpCode::Fail:
         return false;
+      default: {
+        const Extended b = IsBinary(op.code) ? slot[op.b] : 0;
+        if (std::isnan(a) || std::isnan(b)) return false;
+        if (!ApplyOperation(op.code, a, b, result)) return false;
+        result = op.round ? WrittenBack(result) : Kept(result);
+        break;
+      }
     }
     slots_[op.result] = result;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CompiledDecimals.h"
 #include "CompiledProgram.h"
 #include "CompiledTree.h"
 #include "platform/NumericText.h"
@@ -34,6 +35,7 @@ class CompiledFormula {
 
   std::string prepared_;
   std::optional<CompiledProgram> program_;
+  std::optional<CompiledDecimals> decimals_;
   std::optional<CompiledTree> tree_;
   mutable std::vector<Extended> slots_;
 };

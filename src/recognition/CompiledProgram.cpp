@@ -1,11 +1,13 @@
 #include "CompiledProgram.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
 #include "platform/DecimalRounding.h"
+#include "platform/Maths.h"
 
 namespace tracelon {
 
@@ -299,6 +301,69 @@ std::optional<CompiledProgram> CompileFormula(const std::string& prepared) {
   Compiler compiler(program);
   if (!compiler.Compile(prepared)) return std::nullopt;
   return program;
+}
+
+bool ApplyOperation(CompiledOpCode code, Extended a, Extended b, Extended& value) {
+  constexpr Extended NearZero = 1e-10L;
+  switch (code) {
+    case CompiledOpCode::Sin:
+      value = Sin(a);
+      return true;
+    case CompiledOpCode::Cos:
+      value = Cos(a);
+      return true;
+    case CompiledOpCode::Tg: {
+      const Extended c = Cos(a);
+      if (std::fabs(c) < NearZero) return false;
+      value = Divide(Sin(a), c);
+      return true;
+    }
+    case CompiledOpCode::Ctg: {
+      const Extended s = Sin(a);
+      if (std::fabs(s) < NearZero) return false;
+      value = Divide(Cos(a), s);
+      return true;
+    }
+    case CompiledOpCode::ArcSin:
+      if (std::fabs(a) > 1) return false;
+      value = ArcSin(a);
+      return true;
+    case CompiledOpCode::ArcCos:
+      if (std::fabs(a) > 1) return false;
+      value = ArcCos(a);
+      return true;
+    case CompiledOpCode::ArcTg:
+      value = ArcTan(a);
+      return true;
+    case CompiledOpCode::Abs:
+      value = std::fabs(a);
+      return true;
+    case CompiledOpCode::Ln:
+      if (a < NearZero) return false;
+      value = Ln(a);
+      return true;
+    case CompiledOpCode::Lg:
+      if (a < 0) return false;
+      value = DecimalLog(a);
+      return true;
+    case CompiledOpCode::Exp:
+      value = Exp(a);
+      return true;
+    case CompiledOpCode::Power:
+      if (a < 0 && std::fabs(Frac(b)) > NearZero) return false;
+      if (std::fabs(a) < NearZero && b < 0) return false;
+      value = PowerOf(a, b);
+      return true;
+    case CompiledOpCode::Multiply:
+      value = Multiply(a, b);
+      return true;
+    case CompiledOpCode::Divide:
+      if (std::fabs(b) < NearZero) return false;
+      value = Divide(a, b);
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace tracelon

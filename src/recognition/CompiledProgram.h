@@ -70,6 +70,17 @@ struct CompiledProgram {
   std::vector<CompiledOp> ops;  // ends in Succeed or Fail
 };
 
+// Whether an operation takes two values (a and b).
+inline bool IsBinary(CompiledOpCode code) {
+  return code == CompiledOpCode::Power || code == CompiledOpCode::Multiply ||
+         code == CompiledOpCode::Divide;
+}
+
+// The value the rewriting computes for a function of a, or for a power,
+// product or quotient of a and b, before it is written back; false where the
+// rewriting fails there. Math failures raise as in the rewriting.
+bool ApplyOperation(CompiledOpCode code, Extended a, Extended b, Extended& value);
+
 // The program of a prepared formula (variable "x"), or nothing when the text
 // holds what the program does not reproduce for certain: a "#" or a control
 // character that the preparation did not write, parentheses nested deeper than

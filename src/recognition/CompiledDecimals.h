@@ -1,0 +1,56 @@
+// The operations of a compiled program over short decimals, for the points
+// where every operation succeeds. Every value the rewriting writes back is a
+// decimal of at most 15 digits; here it is held as that decimal, so that sums
+// and products of such values are exact in integers and their 15-digit
+// rounding costs nothing, while the maths takes the value the text reads
+// back as. Where an operation could fail, raise or round otherwise than the
+// text does, this gives up and the caller decides in the rewriting's order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "CompiledProgram.h"
+#include "platform/NumericText.h"
+#include "platform/ShortDecimal.h"
+
+namespace tracelon {
+
+class CompiledDecimals {
+ public:
+  // Nothing for a program that fails for every x, reads x through patterns,
+  // or holds a constant that is not a short decimal in the range taken here.
+  static std::optional<CompiledDecimals> Build(const CompiledProgram& program);
+
+  // True, with the output, when every operation succeeded and each written
+  // back value was decided here; false (output untouched) otherwise. Math
+  // failures may leave it too. Not for use from two threads at once.
+  bool Evaluate(const Extended& x, Extended& output) const;
+
+ private:
+  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Sin, Cos, Exp, Ln, Sum, Other };
+
+  struct Op {
+    Code code = Code::Other;
+    CompiledOpCode function = CompiledOpCode::Fail;  // for Other
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t result = 0;
+    int32_t firstTerm = 0;  // a sum's terms
+    int32_t termCount = 0;
+  };
+
+  struct Term {
+    int32_t slot = 0;
+    bool minus = false;
+  };
+
+  std::vector<Op> ops_;
+  std::vector<Term> terms_;
+  std::vector<Term> outputTerms_;
+  // Slot 0 holds x; the constants are in place.
+  mutable std::vector<ShortDecimal> slots_;
+};
+
+}  // namespace tracelon
