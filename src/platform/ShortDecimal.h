@@ -116,7 +116,8 @@ constexpr auto MakePowerMantissas() {
   struct Table {
     PowerMantissa entries[HighestPower - LowestPower + 1];
   } table{};
-  for (int k = LowestPower; k <= HighestPower; ++k) table.entries[k - LowestPower] = PowerMantissaOf(k);
+  for (int k = LowestPower; k <= HighestPower; ++k)
+    table.entries[k - LowestPower] = PowerMantissaOf(k);
   return table;
 }
 
@@ -210,14 +211,14 @@ namespace short_decimal {
   // to 2^51, the bits cut off below by one.
   double margin = 0x1p53;
   if (absError > 0) margin += absError * DoublePowers.entries[k - LowestPower] * 0x1.001p64;
-  constexpr uint64_t Half = uint64_t{1} << 63;
-  const uint64_t distance = fraction >= Half ? fraction - Half : Half - fraction;
+  // The fraction's distance from one half, signed: no branch on the value.
+  const int64_t offset = static_cast<int64_t>(fraction - (uint64_t{1} << 63));
   constexpr uint64_t Lowest = DigitsBeyond / 10;
-  if (integer < Lowest || static_cast<double>(distance) <= margin) return false;
+  if (integer < Lowest || std::fabs(static_cast<double>(offset)) <= margin) return false;
   // Below 1e14 the digits are one place finer: the exact value must not lie
   // there.
   if (integer == Lowest && absError > 0 && static_cast<double>(fraction) <= margin) return false;
-  uint64_t n = integer + (fraction >= Half ? 1 : 0);
+  uint64_t n = integer + (offset >= 0 ? 1 : 0);
   int32_t exponent = shift - k;
   if (n == static_cast<uint64_t>(DigitsBeyond)) {
     n /= 10;
@@ -282,8 +283,7 @@ namespace short_decimal {
   const int32_t e = d.exponent;
   if (e < -decimal_rounding::MaxExactPower || e > decimal_rounding::MaxExactPower) return false;
   const Extended digits = static_cast<Extended>(d.digits);
-  v = e >= 0 ? digits * decimal_rounding::PowerOfTen(e)
-             : digits / decimal_rounding::PowerOfTen(-e);
+  v = e >= 0 ? digits * decimal_rounding::PowerOfTen(e) : digits / decimal_rounding::PowerOfTen(-e);
   return true;
 }
 
@@ -292,16 +292,20 @@ namespace short_decimal {
 [[gnu::always_inline]] inline ShortDecimal WithoutTrailingZeros(ShortDecimal d) {
   if (d.digits == 0) return d;
   const uint64_t magnitude = d.digits < 0 ? 0 - static_cast<uint64_t>(d.digits) : d.digits;
-  // 10^z divides the digits only if 2^z does; then the rest must be a
-  // multiple of 5^z, which the multiplication by the inverse of 5^z modulo
-  // 2^64 tells (and divides by).
-  int z = std::countr_zero(magnitude);
-  if (z > 14) z = 14;
-  uint64_t quotient = 0;
-  for (;; --z) {
-    quotient = (magnitude >> z) * short_decimal::FiveDivisors[z].inverse;
-    if (quotient <= short_decimal::FiveDivisors[z].limit) break;
+  // 10^z divides the digits only if 2^z does, and 5^z: multiplying by the
+  // inverse of 5^z modulo 2^64 tells (and divides by), in fixed steps that
+  // do not branch on the digits.
+  int most = std::countr_zero(magnitude);
+  if (most > 14) most = 14;
+  uint64_t quotient = magnitude;
+  int z = 0;
+  for (int step : {8, 4, 2, 1}) {
+    const uint64_t tried = quotient * short_decimal::FiveDivisors[step].inverse;
+    const bool divides = z + step <= most && tried <= short_decimal::FiveDivisors[step].limit;
+    quotient = divides ? tried : quotient;
+    z = divides ? z + step : z;
   }
+  quotient >>= z;
   const int64_t digits = static_cast<int64_t>(quotient);
   return {d.digits < 0 ? -digits : digits, d.exponent + z};
 }

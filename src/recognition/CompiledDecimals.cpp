@@ -17,6 +17,15 @@ using short_decimal::IntegerPowers;
 
 constexpr Extended NearZero = 1e-10L;
 
+// Products and quotients add and subtract exponents: beyond these the value
+// is no longer read back here anyway (10^27 at most), and the exponents stay
+// far from overflowing.
+constexpr int32_t ExponentBound = 60;
+
+bool WithinBound(int32_t exponent) {
+  return exponent >= -ExponentBound && exponent <= ExponentBound;
+}
+
 // Error bounds relative to a result, with room to spare. A value read back
 // from its text is within 2^-64 of its decimal, and each extended operation
 // adds 2^-64 of its result: a product of two read back values is within
@@ -27,11 +36,6 @@ constexpr double ApproximateMargin = 0x1p-61;  // digits in extended against the
 
 uint64_t Magnitude(int64_t digits) {
   return digits < 0 ? 0 - static_cast<uint64_t>(digits) : static_cast<uint64_t>(digits);
-}
-
-ShortDecimal WithSign(bool negative, uint64_t digits, int32_t exponent) {
-  const int64_t value = static_cast<int64_t>(digits);
-  return {negative ? -value : value, exponent};
 }
 
 // The 15-digit rounding of a value the rewriting has computed exactly as the
@@ -46,6 +50,7 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
     return true;
   }
   const int32_t exponent = a.exponent + b.exponent;
+  if (!WithinBound(exponent)) return false;
   int64_t exact = 0;
   if (!__builtin_mul_overflow(a.digits, b.digits, &exact) &&
       Magnitude(exact) < static_cast<uint64_t>(DigitsBeyond)) {
@@ -61,7 +66,8 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
   // summed into high and low.
   constexpr uint64_t LowBits = (uint64_t{1} << 50) - 1;
   const double upper = static_cast<double>(static_cast<int64_t>(product >> 50)) * 0x1p50;
-  const double lower = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(product) & LowBits));
+  const double lower =
+      static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(product) & LowBits));
   const double high = upper + lower;
   const double low = lower - (high - upper);
   if (TryShortDecimal(negative ? -high : high, negative ? -low : low, high * ProductMargin,
@@ -81,9 +87,11 @@ bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
     r = {};
     return true;
   }
+  const int32_t exponent = a.exponent - b.exponent;
+  if (!WithinBound(exponent)) return false;
   const Extended approximate = static_cast<Extended>(a.digits) / static_cast<Extended>(b.digits);
   if (TryShortDecimal(approximate, static_cast<double>(std::fabs(approximate)) * ApproximateMargin,
-                      a.exponent - b.exponent, r)) {
+                      exponent, r)) {
     return true;
   }
   Extended left = 0;
@@ -152,6 +160,10 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         if (IsBinary(op.code) && !use(op.b)) return std::nullopt;
         decimal.a = op.a;
         decimal.b = op.b;
+        if ((op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power) &&
+            (op.a == CompiledProgram::VariableSlot || op.b == CompiledProgram::VariableSlot)) {
+          decimals.multipliesVariable_ = true;
+        }
         switch (op.code) {
           case CompiledOpCode::Multiply:
             decimal.code = Code::Multiply;
@@ -231,8 +243,8 @@ bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecima
     if (d.digits == 0) continue;
     const int32_t shift = d.exponent - lowest;
     int64_t aligned = 0;
-    if (shift > 18 || __builtin_mul_overflow(d.digits, static_cast<int64_t>(IntegerPowers[shift]),
-                                             &aligned)) {
+    if (shift > 18 ||
+        __builtin_mul_overflow(d.digits, static_cast<int64_t>(IntegerPowers[shift]), &aligned)) {
       return ExtendedSum(first, last, slot, r);
     }
     if (term->minus ? __builtin_sub_overflow(sum, aligned, &sum)
@@ -267,7 +279,9 @@ bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
   ShortDecimal* slot = slots_.data();
   ShortDecimal variable;
   if (!TryShortDecimal(x, 0, 0, variable)) return false;
-  slot[CompiledProgram::VariableSlot] = WithoutTrailingZeros(variable);
+  // Products of x stay within 64 bits where its digits are few.
+  slot[CompiledProgram::VariableSlot] =
+      multipliesVariable_ ? WithoutTrailingZeros(variable) : variable;
   for (const Op& op : ops_) {
     ShortDecimal& r = slot[op.result];
     const ShortDecimal& a = slot[op.a];
@@ -313,14 +327,16 @@ bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
         if (!Exactly(Cos(v), r)) return false;
         continue;
       case Code::Exp:
-        if (compiled_maths::Exponential(v, value, error) && TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        if (compiled_maths::Exponential(v, value, error) &&
+            TryShortDecimal(value, static_cast<double>(error), 0, r)) {
           continue;
         }
         if (!Exactly(Exp(v), r)) return false;
         continue;
       case Code::Ln:
         if (!(v >= NearZero)) return false;
-        if (compiled_maths::Logarithm(v, value, error) && TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        if (compiled_maths::Logarithm(v, value, error) &&
+            TryShortDecimal(value, static_cast<double>(error), 0, r)) {
           continue;
         }
         if (!Exactly(Ln(v), r)) return false;

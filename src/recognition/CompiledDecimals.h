@@ -49,6 +49,7 @@ class CompiledDecimals {
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
+  bool multipliesVariable_ = false;
   // Slot 0 holds x; the constants are in place.
   mutable std::vector<ShortDecimal> slots_;
 };

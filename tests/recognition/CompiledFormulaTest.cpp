@@ -160,6 +160,43 @@ TEST(CompiledFormulaTest, KnownFormulasAgreeWithTheRewriting) {
   }
 }
 
+// Sums and products of short decimals are taken exactly; where a sum
+// cancels, digits overflow 64 bits, exponents grow or a constant has more
+// digits than are written back, the value is found otherwise. At points of a
+// plot, whose x have few digits, and at points with many.
+TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
+  std::vector<Extended> xs = PlainValues();
+  for (int i = 0; i <= 2000; i += 7) xs.push_back(-10 + static_cast<Extended>(i) * 0.01L);
+  for (int i = 1; i <= 50; ++i) xs.push_back(static_cast<Extended>(i) / 7);
+  const char* const formulas[] = {"(x+0,1)+0,2-0,3",
+                                  "(0,1+0,2-0,3)*x+(x-x)",
+                                  "(0,1+0,6-0,7)*x+x",
+                                  "x*x*x*x",
+                                  "(x*x)*(x*x)",
+                                  "sin(x)*cos(x)",
+                                  "x/3+x/0,7",
+                                  "(x+1e20)-1e20",
+                                  "(x+1e-12)*1e12",
+                                  "((((((x^2)^2)^2)^2)^2)^2)^2",
+                                  "x/(1/(x/(1/(x/(1/x)))))",
+                                  "x*123456789012345",
+                                  "(2,5*x^2+x^2)-x",
+                                  "|x|*x-|x*x|",
+                                  "(x-1)/(x+1)",
+                                  "1,00000000000000005*x",
+                                  "0,1*x*10",
+                                  "(x+1)*(x-1)-(x*x-1)",
+                                  "tg(x)+lg(|x|+1)+x^3"};
+  for (const char* formula : formulas) {
+    CompareAt(formula, xs, 7.25L);
+    CompareAt(formula, xs, 0);
+  }
+  // Squares of squares: exponents that would double past every bound.
+  std::string squares = "x";
+  for (int i = 0; i < 34; ++i) squares = "(" + squares + ")^2";
+  CompareAt(squares, xs, 0);
+}
+
 TEST(CompiledFormulaTest, TheCommonFormulasAreCompiled) {
   for (const char* formula : {"sin(x)+cos(x)", "x*x-2", "sin(x)+2,5*x^2", "exp(x)/(1+x^2)",
                               "|x-1|*ln(x+11)", "2x", "cos sin x", "log(x)", "(x+1"}) {
