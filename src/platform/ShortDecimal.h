@@ -195,17 +195,21 @@ namespace short_decimal {
   int k = 14 - Decades.entries[b - LowestBinary];
   // 2^b 10^k lies in [1e14, 1e15): s below 2e15.
   const PowerMantissa* power = &PowerMantissas.entries[k - LowestPower];
-  int bits = 63 - b - power->exponent;  // s = m * mantissa * 2^-bits
+  // s = m * mantissa * 2^-(64 + right): the product's upper half shifted
+  // right by 11 ... 18 bits, s being in [2^46, 2^51).
+  int right = 63 - b - power->exponent - 64;
   Wide product = static_cast<Wide>(m) * power->mantissa;
-  uint64_t integer = static_cast<uint64_t>(product >> bits);
+  uint64_t upper = static_cast<uint64_t>(product >> 64);
+  uint64_t integer = upper >> right;
   if (integer >= static_cast<uint64_t>(DigitsBeyond)) {
     --k;
     --power;
-    bits = 63 - b - power->exponent;
+    right = 63 - b - power->exponent - 64;
     product = static_cast<Wide>(m) * power->mantissa;
-    integer = static_cast<uint64_t>(product >> bits);
+    upper = static_cast<uint64_t>(product >> 64);
+    integer = upper >> right;
   }
-  const uint64_t fraction = static_cast<uint64_t>(product >> (bits - 64));
+  const uint64_t fraction = (upper << (64 - right)) | (static_cast<uint64_t>(product) >> right);
   // In units of the fraction (2^64 to a unit of s, s below 2^51): the
   // mantissa of 10^k within 2^-64 of it and one unit of m each stray by up
   // to 2^51, the bits cut off below by one.

@@ -3,6 +3,11 @@
 // math failures as substituting x and evaluating the text by rewriting, at a
 // fraction of the cost. Formulas the program does not reproduce for certain
 // are evaluated by the rewriting itself.
+//
+// A point goes the cheapest way that decides it: over short decimals
+// (CompiledDecimals), then in extended arithmetic (CompiledTree), where every
+// operation succeeds; otherwise the program runs in the rewriting's order,
+// which decides what fails first.
 #pragma once
 
 #include <optional>
