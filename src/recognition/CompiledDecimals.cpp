@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CompiledMaths.h"
+#include "DecimalMaths.h"
 #include "platform/DecimalRounding.h"
 #include "platform/Maths.h"
 
@@ -104,12 +105,18 @@ bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
 std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& program) {
   if (!program.patterns.empty()) return std::nullopt;
   CompiledDecimals decimals;
+  decimals.fused_ = __builtin_cpu_supports("fma");
   const std::size_t slotCount = program.initialSlots.size();
   decimals.slots_.assign(slotCount, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.
   std::vector<bool> known(slotCount, false);
   known[CompiledProgram::VariableSlot] = true;
-  auto use = [&](int32_t slot) {
+  // A group of one value is that value (or its negation): its slot reads
+  // the value's own.
+  std::vector<int32_t> source(slotCount);
+  for (std::size_t i = 0; i < slotCount; ++i) source[i] = static_cast<int32_t>(i);
+  auto use = [&](int32_t& slot) {
+    slot = source[slot];
     if (known[slot]) return true;
     const Extended constant = program.initialSlots[slot];
     if (std::isnan(constant)) return false;  // a text that reads as no number
@@ -129,7 +136,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     return slot != CompiledProgram::VariableSlot && program.initialSlots[slot] == 2;
   };
   std::vector<Term> sum;
-  for (const CompiledOp& op : program.ops) {
+  for (CompiledOp op : program.ops) {
     Op decimal;
     switch (op.code) {
       case CompiledOpCode::SumStart:
@@ -150,6 +157,17 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
       case CompiledOpCode::Fail:
         return std::nullopt;
       case CompiledOpCode::SumEnd:
+        if (sum.empty() || (sum.size() == 1 && !sum[0].minus)) {
+          // Nothing: 0, whose slot holds it already; one value: itself.
+          if (!sum.empty()) source[op.result] = sum[0].slot;
+          known[op.result] = true;
+          continue;
+        }
+        if (sum.size() == 1) {
+          decimal.code = Code::Negate;
+          decimal.a = sum[0].slot;
+          break;
+        }
         decimal.code = Code::Sum;
         decimal.firstTerm = static_cast<int32_t>(decimals.terms_.size());
         decimal.termCount = static_cast<int32_t>(sum.size());
@@ -273,6 +291,37 @@ bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecima
   return ExtendedSum(first, last, slot, r);
 }
 
+// Sine, cosine, exponential and logarithm of a decimal in double-double
+// arithmetic, rounded where that decides the digits. Compiled for processors
+// with fused multiply-add; the caller asks only on such a processor.
+__attribute__((target("fma"))) bool TryFusedFunction(CompiledOpCode function, const ShortDecimal& a,
+                                                     ShortDecimal& r) {
+  decimal_maths::DoubleDouble x;
+  if (!decimal_maths::TryDoubleDouble(a, x)) return false;
+  decimal_maths::DoubleDouble y;
+  double error = 0;
+  bool taken = false;
+  switch (function) {
+    case CompiledOpCode::Sin:
+      taken = decimal_maths::Sine(x, 0, y, error);
+      break;
+    case CompiledOpCode::Cos:
+      taken = decimal_maths::Sine(x, 1, y, error);
+      break;
+    case CompiledOpCode::Exp:
+      taken = decimal_maths::Exponential(x, y, error);
+      break;
+    case CompiledOpCode::Ln:
+      // Only where the value is surely not below 1e-10, which the rewriting
+      // refuses: the decimals near it are far apart beside a double's error.
+      taken = x.high >= 1e-10 && decimal_maths::Logarithm(x, y, error);
+      break;
+    default:
+      break;
+  }
+  return taken && TryShortDecimal(y.high, y.low, error, 0, r);
+}
+
 }  // namespace
 
 bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
@@ -298,6 +347,9 @@ bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
       case Code::Abs:
         r = {a.digits < 0 ? -a.digits : a.digits, a.exponent};
         continue;
+      case Code::Negate:
+        r = {-a.digits, a.exponent};
+        continue;
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
         if (!DecimalSum(first, first + op.termCount, slot, r)) return false;
@@ -306,6 +358,7 @@ bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
       default:
         break;
     }
+    if (fused_ && op.code != Code::Other && TryFusedFunction(op.function, a, r)) continue;
     // The maths takes the value the text reads back as.
     Extended v = 0;
     if (!TryExtendedOf(a, v)) return false;

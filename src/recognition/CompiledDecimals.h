@@ -29,7 +29,19 @@ class CompiledDecimals {
   bool Evaluate(const Extended& x, Extended& output) const;
 
  private:
-  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Sin, Cos, Exp, Ln, Sum, Other };
+  enum class Code : uint8_t {
+    Multiply,
+    Square,
+    Divide,
+    Abs,
+    Negate,
+    Sin,
+    Cos,
+    Exp,
+    Ln,
+    Sum,
+    Other
+  };
 
   struct Op {
     Code code = Code::Other;
@@ -50,6 +62,7 @@ class CompiledDecimals {
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
   bool multipliesVariable_ = false;
+  bool fused_ = false;  // the processor has fused multiply-add
   // Slot 0 holds x; the constants are in place.
   mutable std::vector<ShortDecimal> slots_;
 };

@@ -1,0 +1,156 @@
+// The double-double maths of short decimals: where it decides the digits,
+// they are those of the checked routine's result for the value the
+// decimal's text reads back as.
+#include "recognition/DecimalMaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "platform/DecimalRounding.h"
+#include "platform/Maths.h"
+#include "platform/ShortDecimal.h"
+
+namespace tracelon {
+namespace {
+
+using decimal_maths::DoubleDouble;
+
+bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+enum class Function { Sin, Cos, Exp, Ln };
+
+__attribute__((target("fma"))) bool FusedDigits(Function f, const ShortDecimal& d,
+                                                ShortDecimal& r) {
+  DoubleDouble x;
+  if (!decimal_maths::TryDoubleDouble(d, x)) return false;
+  DoubleDouble y;
+  double error = 0;
+  bool taken = false;
+  switch (f) {
+    case Function::Sin:
+      taken = decimal_maths::Sine(x, 0, y, error);
+      break;
+    case Function::Cos:
+      taken = decimal_maths::Sine(x, 1, y, error);
+      break;
+    case Function::Exp:
+      taken = decimal_maths::Exponential(x, y, error);
+      break;
+    case Function::Ln:
+      taken = decimal_maths::Logarithm(x, y, error);
+      break;
+  }
+  return taken && TryShortDecimal(y.high, y.low, error, 0, r);
+}
+
+Extended Routine(Function f, Extended v) {
+  switch (f) {
+    case Function::Sin:
+      return Sin(v);
+    case Function::Cos:
+      return Cos(v);
+    case Function::Exp:
+      return Exp(v);
+    case Function::Ln:
+      return Ln(v);
+  }
+  return 0;
+}
+
+// Decimals where the maths is most likely to go wrong: a plotting sweep,
+// every magnitude with few and with many digits, the table's points and the
+// zeros of sine and cosine with small offsets, integers, and numbers near 1.
+std::vector<ShortDecimal> Arguments() {
+  std::vector<Extended> values;
+  for (int i = 0; i <= 20000; ++i) values.push_back(-10 + i * 0.001L);
+  std::mt19937_64 random(3);
+  auto uniform = [&] { return static_cast<Extended>(random()) / 18446744073709551616.0L; };
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::ldexp(uniform() - 0.5L, static_cast<int>(random() % 70) - 40));
+    values.push_back(std::round(std::ldexp(uniform() - 0.5L, static_cast<int>(random() % 30))) /
+                     1000);
+  }
+  const Extended pi = 3.14159265358979323846264338327950288L;
+  for (int j = -3000; j <= 3000; ++j) {
+    for (int e : {-48, -40, -30, -20, -12})
+      values.push_back(j * pi / 64 + std::ldexp(uniform() - 0.5L, e));
+  }
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(1 + std::ldexp(static_cast<Extended>(random() % 2000000) - 1000000,
+                                    -static_cast<int>(20 + random() % 30)));
+  }
+  for (int i = -200; i <= 200; ++i) values.push_back(i);
+  for (Extended v : {524288.0L, 524287.9L, -524288.0L, 100.0L, -100.0L, 62.0L, 1e-10L, 11.0L}) {
+    values.push_back(v);
+  }
+  std::vector<ShortDecimal> decimals;
+  for (Extended v : values) {
+    ShortDecimal d;
+    Extended back = 0;
+    if (TryShortDecimal(v, 0, 0, d) && TryExtendedOf(d, back)) decimals.push_back(d);
+  }
+  return decimals;
+}
+
+class DecimalMathsTest : public ::testing::TestWithParam<Function> {
+ protected:
+  void SetUp() override {
+    if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "no fused multiply-add on this processor";
+  }
+};
+
+TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
+  const Function f = GetParam();
+  for (const ShortDecimal& d : Arguments()) {
+    Extended v = 0;
+    ASSERT_TRUE(TryExtendedOf(d, v));
+    if (f == Function::Ln && v < 1e-10L) continue;
+    if (f == Function::Exp && std::fabs(v) > 11000) continue;
+    ShortDecimal r;
+    if (!FusedDigits(f, d, r)) continue;
+    Extended got = 0;
+    ASSERT_TRUE(TryExtendedOf(r, got)) << d.digits << "E" << d.exponent;
+    const Extended expected = RoundTo15Digits(Routine(f, v));
+    ASSERT_TRUE(SameBits(got, expected))
+        << d.digits << "E" << d.exponent << ": " << r.digits << "E" << r.exponent << " against "
+        << static_cast<double>(expected);
+  }
+}
+
+// Over a plotting sweep (x = 0,001 ... 10 for the logarithm) all but a few
+// points are decided here.
+TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
+  int decided = 0;
+  for (int i = 1; i <= 10000; ++i) {
+    ShortDecimal r;
+    decided += FusedDigits(GetParam(), {GetParam() == Function::Ln ? i : i - 5000, -3}, r);
+  }
+  EXPECT_GT(decided, 9900);
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
+                         ::testing::Values(Function::Sin, Function::Cos, Function::Exp,
+                                           Function::Ln));
+
+// The powers of ten: the top 53 bits rounded, the rest within 2^-100.
+TEST(DecimalMathsPowersTest, AreTheNearestDoublesAndTheirRest) {
+  for (int q = -decimal_maths::PowerRange; q <= decimal_maths::PowerRange; ++q) {
+    const DoubleDouble& p = decimal_maths::Powers.entries[q + decimal_maths::PowerRange];
+    char text[16];
+    std::snprintf(text, sizeof text, "1e%d", q);
+    EXPECT_EQ(p.high, std::strtod(text, nullptr)) << q;
+    EXPECT_LE(std::fabs(p.low), std::ldexp(std::fabs(p.high), -53)) << q;
+    const Extended sum = static_cast<Extended>(p.high) + p.low;
+    const Extended exact = std::strtold(text, nullptr);
+    EXPECT_LE(std::fabs(sum - exact), std::ldexp(std::fabs(exact), -63)) << q;
+  }
+}
+
+}  // namespace
+}  // namespace tracelon
