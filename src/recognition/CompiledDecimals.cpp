@@ -291,37 +291,6 @@ bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecima
   return ExtendedSum(first, last, slot, r);
 }
 
-// Sine, cosine, exponential and logarithm of a decimal in double-double
-// arithmetic, rounded where that decides the digits. Compiled for processors
-// with fused multiply-add; the caller asks only on such a processor.
-__attribute__((target("fma"))) bool TryFusedFunction(CompiledOpCode function, const ShortDecimal& a,
-                                                     ShortDecimal& r) {
-  decimal_maths::DoubleDouble x;
-  if (!decimal_maths::TryDoubleDouble(a, x)) return false;
-  decimal_maths::DoubleDouble y;
-  double error = 0;
-  bool taken = false;
-  switch (function) {
-    case CompiledOpCode::Sin:
-      taken = decimal_maths::Sine(x, 0, y, error);
-      break;
-    case CompiledOpCode::Cos:
-      taken = decimal_maths::Sine(x, 1, y, error);
-      break;
-    case CompiledOpCode::Exp:
-      taken = decimal_maths::Exponential(x, y, error);
-      break;
-    case CompiledOpCode::Ln:
-      // Only where the value is surely not below 1e-10, which the rewriting
-      // refuses: the decimals near it are far apart beside a double's error.
-      taken = x.high >= 1e-10 && decimal_maths::Logarithm(x, y, error);
-      break;
-    default:
-      break;
-  }
-  return taken && TryShortDecimal(y.high, y.low, error, 0, r);
-}
-
 }  // namespace
 
 bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
@@ -358,7 +327,8 @@ bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
       default:
         break;
     }
-    if (fused_ && op.code != Code::Other && TryFusedFunction(op.function, a, r)) continue;
+    if (fused_ && op.code != Code::Other && decimal_maths::TryRoundedFunction(op.function, a, r))
+      continue;
     // The maths takes the value the text reads back as.
     Extended v = 0;
     if (!TryExtendedOf(a, v)) return false;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "CompiledMaths.h"
+#include "CompiledProgram.h"
 #include "platform/ShortDecimal.h"
 
 namespace tracelon::decimal_maths {
@@ -220,6 +221,39 @@ constexpr double RoundingMagic = 0x1.8p52;  // adding and subtracting it rounds 
               (std::fabs(e * static_cast<double>(Ln2High)) + std::fabs(entry.high) + std::fabs(t)) +
           ReadBackSpread + AbsoluteError;
   return true;
+}
+
+// The 15-digit rounding of the sine, cosine, exponential or logarithm (the
+// function) of the value d's text reads back as, where the double-double
+// result decides it. Compiled for processors with fused multiply-add: callers
+// ask only on such a processor.
+__attribute__((target("fma"))) inline bool TryRoundedFunction(CompiledOpCode function,
+                                                              const ShortDecimal& d,
+                                                              ShortDecimal& r) {
+  DoubleDouble x;
+  if (!TryDoubleDouble(d, x)) return false;
+  DoubleDouble y;
+  double error = 0;
+  bool taken = false;
+  switch (function) {
+    case CompiledOpCode::Sin:
+      taken = Sine(x, 0, y, error);
+      break;
+    case CompiledOpCode::Cos:
+      taken = Sine(x, 1, y, error);
+      break;
+    case CompiledOpCode::Exp:
+      taken = Exponential(x, y, error);
+      break;
+    case CompiledOpCode::Ln:
+      // Only where the value is surely not below 1e-10, which the rewriting
+      // refuses: the decimals near it are far apart beside a double's error.
+      taken = x.high >= 1e-10 && Logarithm(x, y, error);
+      break;
+    default:
+      break;
+  }
+  return taken && TryShortDecimal(y.high, y.low, error, 0, r);
 }
 
 }  // namespace tracelon::decimal_maths

@@ -23,31 +23,7 @@ using decimal_maths::DoubleDouble;
 
 bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
-enum class Function { Sin, Cos, Exp, Ln };
-
-__attribute__((target("fma"))) bool FusedDigits(Function f, const ShortDecimal& d,
-                                                ShortDecimal& r) {
-  DoubleDouble x;
-  if (!decimal_maths::TryDoubleDouble(d, x)) return false;
-  DoubleDouble y;
-  double error = 0;
-  bool taken = false;
-  switch (f) {
-    case Function::Sin:
-      taken = decimal_maths::Sine(x, 0, y, error);
-      break;
-    case Function::Cos:
-      taken = decimal_maths::Sine(x, 1, y, error);
-      break;
-    case Function::Exp:
-      taken = decimal_maths::Exponential(x, y, error);
-      break;
-    case Function::Ln:
-      taken = decimal_maths::Logarithm(x, y, error);
-      break;
-  }
-  return taken && TryShortDecimal(y.high, y.low, error, 0, r);
-}
+using Function = CompiledOpCode;
 
 Extended Routine(Function f, Extended v) {
   switch (f) {
@@ -59,8 +35,9 @@ Extended Routine(Function f, Extended v) {
       return Exp(v);
     case Function::Ln:
       return Ln(v);
+    default:
+      return 0;
   }
-  return 0;
 }
 
 // Decimals where the maths is most likely to go wrong: a plotting sweep,
@@ -113,7 +90,7 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
     if (f == Function::Ln && v < 1e-10L) continue;
     if (f == Function::Exp && std::fabs(v) > 11000) continue;
     ShortDecimal r;
-    if (!FusedDigits(f, d, r)) continue;
+    if (!decimal_maths::TryRoundedFunction(f, d, r)) continue;
     Extended got = 0;
     ASSERT_TRUE(TryExtendedOf(r, got)) << d.digits << "E" << d.exponent;
     const Extended expected = RoundTo15Digits(Routine(f, v));
@@ -129,7 +106,8 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   int decided = 0;
   for (int i = 1; i <= 10000; ++i) {
     ShortDecimal r;
-    decided += FusedDigits(GetParam(), {GetParam() == Function::Ln ? i : i - 5000, -3}, r);
+    decided += decimal_maths::TryRoundedFunction(
+        GetParam(), {GetParam() == Function::Ln ? i : i - 5000, -3}, r);
   }
   EXPECT_GT(decided, 9900);
 }
