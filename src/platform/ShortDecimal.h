@@ -179,10 +179,6 @@ constexpr auto MakeDecades() {
 
 inline constexpr auto Decades = MakeDecades();
 
-}  // namespace short_decimal
-
-namespace short_decimal {
-
 // The rounding of m * 2^(b-63), m in [2^63, 2^64), b within the table,
 // where m is within one unit of an exact value that lies within absError of
 // the value whose rounding is wanted. m times the 64-bit mantissa of 10^k
