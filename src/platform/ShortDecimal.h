@@ -71,6 +71,46 @@ inline constexpr FiveDivisor FiveDivisors[15] = {
     FiveDivisorOf(10), FiveDivisorOf(11), FiveDivisorOf(12), FiveDivisorOf(13), FiveDivisorOf(14),
 };
 
+// 10^q = mantissa * 2^exponent with the mantissa's top bit set: exact for
+// q = 0 ... 38, the binary digits of 1 / 10^-q by long division for q < 0
+// (cut off below, by less than one unit), q >= -38.
+struct WidePower {
+  unsigned __int128 mantissa;
+  int32_t exponent;
+};
+
+constexpr WidePower WidePowerOfTen(int q) {
+  using Wide = unsigned __int128;
+  Wide value = 1;
+  int32_t exponent = 0;
+  if (q >= 0) {
+    for (int i = 0; i < q; ++i) value *= 10;
+    while (!(value >> 127)) {
+      value <<= 1;
+      --exponent;
+    }
+    return {value, exponent};
+  }
+  Wide divisor = 1;
+  for (int i = 0; i < -q; ++i) divisor *= 10;
+  Wide remainder = 1;
+  int shifts = 0;
+  while (remainder < divisor) {
+    remainder <<= 1;
+    ++shifts;
+  }
+  value = 0;
+  for (int i = 0; i < 128; ++i) {
+    value <<= 1;
+    if (remainder >= divisor) {
+      value |= 1;
+      remainder -= divisor;
+    }
+    remainder <<= 1;
+  }
+  return {value, -127 - shifts};
+}
+
 // 10^k = mantissa * 2^exponent, the mantissa rounded to 64 bits (exact for
 // k = 0 ... 27), k = LowestPower ... HighestPower.
 struct PowerMantissa {
@@ -82,34 +122,14 @@ inline constexpr int LowestPower = -13;
 inline constexpr int HighestPower = 28;
 
 constexpr PowerMantissa PowerMantissaOf(int k) {
-  using Wide = unsigned __int128;
-  constexpr Wide Top = Wide{1} << 64;
-  Wide value = 1;
-  int exponent = 0;
-  if (k >= 0) {
-    for (int i = 0; i < k; ++i) value *= 10;  // 10^28 < 2^94
-  } else {
-    Wide divisor = 1;
-    for (int i = 0; i < -k; ++i) divisor *= 10;  // 10^13 < 2^44
-    value = (Wide{1} << 127) / divisor;  // above 2^83: the lost fraction is far below the rounding
-    exponent = -127;
+  const WidePower wide = WidePowerOfTen(k);
+  uint64_t mantissa = static_cast<uint64_t>(wide.mantissa >> 64);
+  int32_t exponent = wide.exponent + 64;
+  if ((static_cast<uint64_t>(wide.mantissa) >> 63) && ++mantissa == 0) {
+    mantissa = uint64_t{1} << 63;
+    ++exponent;
   }
-  while (value < Top / 2) {
-    value <<= 1;
-    --exponent;
-  }
-  int shift = 0;
-  while ((value >> shift) >= Top) ++shift;
-  if (shift > 0) {
-    Wide rounded = (value >> shift) + ((value >> (shift - 1)) & 1);
-    exponent += shift;
-    if (rounded == Top) {
-      rounded >>= 1;
-      ++exponent;
-    }
-    value = rounded;
-  }
-  return {static_cast<uint64_t>(value), exponent};
+  return {mantissa, exponent};
 }
 
 constexpr auto MakePowerMantissas() {

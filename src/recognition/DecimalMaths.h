@@ -36,54 +36,25 @@ using compiled_maths::DoubleDouble;
 }
 
 // 10^q as a double-double to some 106 bits, q = -PowerRange ... PowerRange:
-// the 128 bits of the power (exact for q >= 0, the binary digits of 1 / 10^-q
-// by long division otherwise), the top 53 of them rounded, and the rest.
+// the top 53 of its 128 bits rounded, and the rest.
 inline constexpr int PowerRange = 30;
 
 constexpr DoubleDouble PowerOf(int q) {
   using Wide = unsigned __int128;
-  Wide value = 1;
-  int exponent = 0;  // 10^q = value * 2^exponent
-  if (q >= 0) {
-    for (int i = 0; i < q; ++i) value *= 10;  // 10^30 < 2^100
-    while (!(value >> 127)) {
-      value <<= 1;
-      --exponent;
-    }
-  } else {
-    Wide divisor = 1;
-    for (int i = 0; i < -q; ++i) divisor *= 10;
-    Wide remainder = 1;
-    int shifts = 0;
-    while (remainder < divisor) {
-      remainder <<= 1;
-      ++shifts;
-    }
-    value = 0;
-    for (int i = 0; i < 128; ++i) {
-      value <<= 1;
-      if (remainder >= divisor) {
-        value |= 1;
-        remainder -= divisor;
-      }
-      remainder <<= 1;
-    }
-    exponent = -127 - shifts;
-  }
-  // high: the top 53 bits, rounded to nearest (ties to even, as the
-  // compiler reads "1e23"); low: the rest, signed.
-  const Wide dropped = value & ((Wide{1} << 75) - 1);
+  const short_decimal::WidePower wide = short_decimal::WidePowerOfTen(q);
+  // Rounded to nearest, ties to even, as the compiler reads "1e23".
+  const Wide dropped = wide.mantissa & ((Wide{1} << 75) - 1);
   constexpr Wide Half = Wide{1} << 74;
-  Wide top = value >> 75;
+  Wide top = wide.mantissa >> 75;
   if (dropped > Half || (dropped == Half && (top & 1))) ++top;
-  const __int128 rest = static_cast<__int128>(value) - static_cast<__int128>(top << 75);
+  const __int128 rest = static_cast<__int128>(wide.mantissa) - static_cast<__int128>(top << 75);
   auto scaled = [](double v, int power) {
     for (; power > 0; --power) v *= 2;
     for (; power < 0; ++power) v /= 2;
     return v;
   };
-  return {scaled(static_cast<double>(top), exponent + 75),
-          scaled(static_cast<double>(rest), exponent)};
+  return {scaled(static_cast<double>(top), wide.exponent + 75),
+          scaled(static_cast<double>(rest), wide.exponent)};
 }
 
 constexpr auto MakePowers() {
