@@ -188,7 +188,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
             break;
           case CompiledOpCode::Power:
             // The square is one product, as the power takes it.
-            decimal.code = isTwo(op.b) ? Code::Square : Code::Other;
+            decimal.code = isTwo(op.b) ? Code::Square : Code::Function;
             break;
           case CompiledOpCode::Divide:
             decimal.code = Code::Divide;
@@ -196,20 +196,8 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
           case CompiledOpCode::Abs:
             decimal.code = Code::Abs;
             break;
-          case CompiledOpCode::Sin:
-            decimal.code = Code::Sin;
-            break;
-          case CompiledOpCode::Cos:
-            decimal.code = Code::Cos;
-            break;
-          case CompiledOpCode::Exp:
-            decimal.code = Code::Exp;
-            break;
-          case CompiledOpCode::Ln:
-            decimal.code = Code::Ln;
-            break;
           default:
-            decimal.code = Code::Other;
+            decimal.code = Code::Function;
             break;
         }
         decimal.function = op.code;
@@ -327,36 +315,35 @@ bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
       default:
         break;
     }
-    if (fused_ && op.code != Code::Other && decimal_maths::TryRoundedFunction(op.function, a, r))
-      continue;
+    if (fused_ && decimal_maths::TryRoundedFunction(op.function, a, r)) continue;
     // The maths takes the value the text reads back as.
     Extended v = 0;
     if (!TryExtendedOf(a, v)) return false;
     Extended value = 0;
     Extended error = 0;
-    switch (op.code) {
-      case Code::Sin:
+    switch (op.function) {
+      case CompiledOpCode::Sin:
         if (compiled_maths::ShiftedSine(v, 0, value, error) &&
             TryShortDecimal(value, static_cast<double>(error), 0, r)) {
           continue;
         }
         if (!Exactly(Sin(v), r)) return false;
         continue;
-      case Code::Cos:
+      case CompiledOpCode::Cos:
         if (compiled_maths::ShiftedSine(v, 1, value, error) &&
             TryShortDecimal(value, static_cast<double>(error), 0, r)) {
           continue;
         }
         if (!Exactly(Cos(v), r)) return false;
         continue;
-      case Code::Exp:
+      case CompiledOpCode::Exp:
         if (compiled_maths::Exponential(v, value, error) &&
             TryShortDecimal(value, static_cast<double>(error), 0, r)) {
           continue;
         }
         if (!Exactly(Exp(v), r)) return false;
         continue;
-      case Code::Ln:
+      case CompiledOpCode::Ln:
         if (!(v >= NearZero)) return false;
         if (compiled_maths::Logarithm(v, value, error) &&
             TryShortDecimal(value, static_cast<double>(error), 0, r)) {

@@ -29,23 +29,12 @@ class CompiledDecimals {
   bool Evaluate(const Extended& x, Extended& output) const;
 
  private:
-  enum class Code : uint8_t {
-    Multiply,
-    Square,
-    Divide,
-    Abs,
-    Negate,
-    Sin,
-    Cos,
-    Exp,
-    Ln,
-    Sum,
-    Other
-  };
+  // Function: any other operation, by the program's own code.
+  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Negate, Sum, Function };
 
   struct Op {
-    Code code = Code::Other;
-    CompiledOpCode function = CompiledOpCode::Fail;  // for Other
+    Code code = Code::Function;
+    CompiledOpCode function = CompiledOpCode::Fail;  // for Function
     int32_t a = 0;
     int32_t b = 0;
     int32_t result = 0;

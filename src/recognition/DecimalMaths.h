@@ -201,6 +201,10 @@ constexpr double RoundingMagic = 0x1.8p52;  // adding and subtracting it rounds 
 __attribute__((target("fma"))) inline bool TryRoundedFunction(CompiledOpCode function,
                                                               const ShortDecimal& d,
                                                               ShortDecimal& r) {
+  if (function != CompiledOpCode::Sin && function != CompiledOpCode::Cos &&
+      function != CompiledOpCode::Exp && function != CompiledOpCode::Ln) {
+    return false;
+  }
   DoubleDouble x;
   if (!TryDoubleDouble(d, x)) return false;
   DoubleDouble y;
@@ -216,12 +220,10 @@ __attribute__((target("fma"))) inline bool TryRoundedFunction(CompiledOpCode fun
     case CompiledOpCode::Exp:
       taken = Exponential(x, y, error);
       break;
-    case CompiledOpCode::Ln:
+    default:
       // Only where the value is surely not below 1e-10, which the rewriting
       // refuses: the decimals near it are far apart beside a double's error.
       taken = x.high >= 1e-10 && Logarithm(x, y, error);
-      break;
-    default:
       break;
   }
   return taken && TryShortDecimal(y.high, y.low, error, 0, r);
