@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,14 +77,15 @@ void TracelonPoints(benchmark::State& state, const BenchFormula* formula) {
 void CompiledPoints(benchmark::State& state, const BenchFormula* formula) {
   tracelon::SetDecimalSeparator(',');
   const auto compiled = tracelon::CompiledFormula::Prepare(formula->tracelon);
+  const std::vector<Extended>& xs = Points();
+  std::vector<Extended> values(xs.size());
+  std::unique_ptr<bool[]> evaluated(new bool[xs.size()]);
   for (auto _ : state) {
-    // A double sum, as muparser's: an extended one would stay in memory
-    // across the call and add its own cost to every point.
+    compiled.EvaluateMany(xs.data(), xs.size(), values.data(), evaluated.get());
+    // A double sum, as muparser's.
     double sum = 0;
-    for (Extended x : Points()) {
-      Extended value = 0;
-      compiled.Evaluate(x, value);
-      sum += static_cast<double>(value);
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+      if (evaluated[i]) sum += static_cast<double>(values[i]);
     }
     benchmark::DoNotOptimize(sum);
   }

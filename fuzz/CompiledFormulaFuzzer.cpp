@@ -2,7 +2,8 @@
 // chooses the decimal separator and how x is taken: as the 80 bits that
 // follow, or as a number text up to a newline; the rest is the formula as
 // typed. Both ways must agree in everything a caller sees: the success flag,
-// the output bits (also after a failure), the class of a failure.
+// the output bits (also after a failure), the class of a failure; and the
+// evaluation of many points at once with them.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -66,8 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Compare(typed, prepared, compiled, x, preset);
   }
   // Beside x, the values where results turn most.
-  for (Extended other : {Extended(0), Extended(-1), Extended(1e-5L), Extended(20000)}) {
-    Compare(typed, prepared, compiled, other, 3);
+  const Extended points[] = {x, Extended(0), Extended(-1), Extended(1e-5L), Extended(20000)};
+  for (Extended other : points) Compare(typed, prepared, compiled, other, 3);
+  // All of them at once.
+  constexpr std::size_t Count = sizeof points / sizeof points[0];
+  Extended outputs[Count];
+  bool evaluated[Count];
+  for (Extended& output : outputs) output = 3;
+  compiled.EvaluateMany(points, Count, outputs, evaluated);
+  for (std::size_t i = 0; i < Count; ++i) {
+    const Observed expected = ByRewriting(prepared, points[i], 3);
+    const bool wanted = expected.returned && expected.success;
+    if (evaluated[i] == wanted && SameBits(outputs[i], wanted ? expected.output : Extended(3))) {
+      continue;
+    }
+    std::fprintf(stderr, "formula '%s' prepared '%s' x=%s\n  rewriting: %s\n  many at once: %s\n",
+                 typed.c_str(), prepared.c_str(), tracelon::NumberToText(points[i]).c_str(),
+                 Describe(expected).c_str(), evaluated[i] ? "evaluated" : "not evaluated");
+    std::abort();
   }
   return 0;
 }

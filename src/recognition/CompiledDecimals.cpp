@@ -1,5 +1,6 @@
 #include "CompiledDecimals.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -105,9 +106,9 @@ bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
 std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& program) {
   if (!program.patterns.empty()) return std::nullopt;
   CompiledDecimals decimals;
-  decimals.fused_ = __builtin_cpu_supports("fma");
+  decimals.lanes_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
   const std::size_t slotCount = program.initialSlots.size();
-  decimals.slots_.assign(slotCount, ShortDecimal{});
+  decimals.slots_.assign(slotCount * Lanes, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.
   std::vector<bool> known(slotCount, false);
   known[CompiledProgram::VariableSlot] = true;
@@ -128,7 +129,8 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         std::memcmp(&back, &constant, 10) != 0) {
       return false;
     }
-    decimals.slots_[slot] = WithoutTrailingZeros(d);
+    std::fill_n(decimals.slots_.begin() + static_cast<std::ptrdiff_t>(slot) * Lanes, Lanes,
+                WithoutTrailingZeros(d));
     known[slot] = true;
     return true;
   };
@@ -151,9 +153,18 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         sum.push_back({op.a, op.code == CompiledOpCode::SumSubtract ||
                                  op.code == CompiledOpCode::OutputSubtract});
         continue;
-      case CompiledOpCode::Succeed:
+      case CompiledOpCode::Succeed: {
         decimals.outputTerms_ = sum;
+        // From slots to where their lanes start.
+        for (Op& built : decimals.ops_) {
+          built.a *= Lanes;
+          built.b *= Lanes;
+          built.result *= Lanes;
+        }
+        for (Term& term : decimals.terms_) term.slot *= Lanes;
+        for (Term& term : decimals.outputTerms_) term.slot *= Lanes;
         return decimals;
+      }
       case CompiledOpCode::Fail:
         return std::nullopt;
       case CompiledOpCode::SumEnd:
@@ -281,93 +292,136 @@ bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecima
 
 }  // namespace
 
-bool CompiledDecimals::Evaluate(const Extended& x, Extended& output) const {
+namespace {
+
+// The maths of one value, by the program's own code, in extended
+// arithmetic.
+bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal& b,
+              ShortDecimal& r) {
+  // The maths takes the value the text reads back as.
+  Extended v = 0;
+  if (!TryExtendedOf(a, v)) return false;
+  Extended value = 0;
+  Extended error = 0;
+  switch (function) {
+    case CompiledOpCode::Sin:
+      if (compiled_maths::ShiftedSine(v, 0, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Sin(v), r);
+    case CompiledOpCode::Cos:
+      if (compiled_maths::ShiftedSine(v, 1, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Cos(v), r);
+    case CompiledOpCode::Exp:
+      if (compiled_maths::Exponential(v, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Exp(v), r);
+    case CompiledOpCode::Ln:
+      if (!(v >= NearZero)) return false;
+      if (compiled_maths::Logarithm(v, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Ln(v), r);
+    default: {
+      Extended right = 0;
+      if (IsBinary(function) && !TryExtendedOf(b, right)) return false;
+      return ApplyOperation(function, v, right, value) && Exactly(value, r);
+    }
+  }
+}
+
+// One step for every point still decided; false when none is left.
+template <typename Step>
+[[gnu::always_inline]] inline bool ForLanes(int count, bool* decided, Step step) {
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    if (decided[i]) decided[i] = step(i);
+    any = any || decided[i];
+  }
+  return any;
+}
+
+}  // namespace
+
+void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
+                                bool* decided) const {
   ShortDecimal* slot = slots_.data();
-  ShortDecimal variable;
-  if (!TryShortDecimal(x, 0, 0, variable)) return false;
-  // Products of x stay within 64 bits where its digits are few.
-  slot[CompiledProgram::VariableSlot] =
-      multipliesVariable_ ? WithoutTrailingZeros(variable) : variable;
+  ShortDecimal* variable = slot + CompiledProgram::VariableSlot * Lanes;
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    ShortDecimal v;
+    decided[i] = TryShortDecimal(xs[i], 0, 0, v);
+    // Products of x stay within 64 bits where its digits are few.
+    variable[i] = multipliesVariable_ ? WithoutTrailingZeros(v) : v;
+    any = any || decided[i];
+  }
   for (const Op& op : ops_) {
-    ShortDecimal& r = slot[op.result];
-    const ShortDecimal& a = slot[op.a];
+    if (!any) return;
+    ShortDecimal* r = slot + op.result;
+    const ShortDecimal* a = slot + op.a;
+    const ShortDecimal* b = slot + op.b;
     switch (op.code) {
       case Code::Multiply:
-        if (!Product(a, slot[op.b], r)) return false;
-        continue;
+        any = ForLanes(count, decided, [&](int i) { return Product(a[i], b[i], r[i]); });
+        break;
       case Code::Square:
-        if (!Product(a, a, r)) return false;
-        continue;
+        any = ForLanes(count, decided, [&](int i) { return Product(a[i], a[i], r[i]); });
+        break;
       case Code::Divide:
-        if (!Quotient(a, slot[op.b], r)) return false;
-        continue;
+        any = ForLanes(count, decided, [&](int i) { return Quotient(a[i], b[i], r[i]); });
+        break;
       case Code::Abs:
-        r = {a.digits < 0 ? -a.digits : a.digits, a.exponent};
-        continue;
+        for (int i = 0; i < count; ++i) {
+          r[i] = {a[i].digits < 0 ? -a[i].digits : a[i].digits, a[i].exponent};
+        }
+        break;
       case Code::Negate:
-        r = {-a.digits, a.exponent};
-        continue;
+        for (int i = 0; i < count; ++i) r[i] = {-a[i].digits, a[i].exponent};
+        break;
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
-        if (!DecimalSum(first, first + op.termCount, slot, r)) return false;
-        continue;
-      }
-      default:
+        const Term* last = first + op.termCount;
+        any = ForLanes(count, decided,
+                       [&](int i) { return DecimalSum(first, last, slot + i, r[i]); });
         break;
-    }
-    if (fused_ && decimal_maths::TryRoundedFunction(op.function, a, r)) continue;
-    // The maths takes the value the text reads back as.
-    Extended v = 0;
-    if (!TryExtendedOf(a, v)) return false;
-    Extended value = 0;
-    Extended error = 0;
-    switch (op.function) {
-      case CompiledOpCode::Sin:
-        if (compiled_maths::ShiftedSine(v, 0, value, error) &&
-            TryShortDecimal(value, static_cast<double>(error), 0, r)) {
-          continue;
+      }
+      case Code::Function: {
+        // Four points at a time in double-double arithmetic where it decides
+        // them; the others in extended.
+        bool rounded[Lanes] = {};
+        if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
+          for (int i = 0; i < count; i += 4) {
+            decimal_maths::TryRoundedFunctions(op.function, a + i, r + i, rounded + i);
+          }
         }
-        if (!Exactly(Sin(v), r)) return false;
-        continue;
-      case CompiledOpCode::Cos:
-        if (compiled_maths::ShiftedSine(v, 1, value, error) &&
-            TryShortDecimal(value, static_cast<double>(error), 0, r)) {
-          continue;
-        }
-        if (!Exactly(Cos(v), r)) return false;
-        continue;
-      case CompiledOpCode::Exp:
-        if (compiled_maths::Exponential(v, value, error) &&
-            TryShortDecimal(value, static_cast<double>(error), 0, r)) {
-          continue;
-        }
-        if (!Exactly(Exp(v), r)) return false;
-        continue;
-      case CompiledOpCode::Ln:
-        if (!(v >= NearZero)) return false;
-        if (compiled_maths::Logarithm(v, value, error) &&
-            TryShortDecimal(value, static_cast<double>(error), 0, r)) {
-          continue;
-        }
-        if (!Exactly(Ln(v), r)) return false;
-        continue;
-      default: {
-        Extended b = 0;
-        if (IsBinary(op.function) && !TryExtendedOf(slot[op.b], b)) return false;
-        if (!ApplyOperation(op.function, v, b, value) || !Exactly(value, r)) return false;
-        continue;
+        any = ForLanes(count, decided, [&](int i) {
+          return rounded[i] || Function(op.function, a[i], b[i], r[i]);
+        });
+        break;
       }
     }
   }
-  Extended sum = 0;
-  for (const Term& term : outputTerms_) {
-    Extended v = 0;
-    if (!TryExtendedOf(slot[term.slot], v)) return false;
-    // Values below 1e42 in magnitude: no sum of them overflows.
-    sum = term.minus ? sum - v : sum + v;
+  for (int i = 0; i < count; ++i) {
+    if (!decided[i]) continue;
+    Extended sum = 0;
+    for (const Term& term : outputTerms_) {
+      Extended v = 0;
+      if (!TryExtendedOf(slot[term.slot + i], v)) {
+        decided[i] = false;
+        break;
+      }
+      // Values below 1e42 in magnitude: no sum of them overflows.
+      sum = term.minus ? sum - v : sum + v;
+    }
+    if (decided[i]) outputs[i] = sum;
   }
-  output = sum;
-  return true;
 }
 
 }  // namespace tracelon

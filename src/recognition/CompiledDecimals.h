@@ -23,10 +23,17 @@ class CompiledDecimals {
   // or holds a constant that is not a short decimal in the range taken here.
   static std::optional<CompiledDecimals> Build(const CompiledProgram& program);
 
-  // True, with the output, when every operation succeeded and each written
-  // back value was decided here; false (output untouched) otherwise. Math
-  // failures may leave it too. Not for use from two threads at once.
-  bool Evaluate(const Extended& x, Extended& output) const;
+  // Points taken at a time.
+  static constexpr int Lanes = 64;
+
+  // For each x of xs[0 .. count), count at most Lanes: decided true, with
+  // its output, where every operation succeeded and each written back value
+  // was decided here; false (output untouched) otherwise. The operations go
+  // one at a time over all the points, which keeps the processor busy with
+  // points that do not wait for each other. Math failures may leave it too,
+  // with decided in any state and outputs untouched. Not for use from two
+  // threads at once.
+  void Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) const;
 
  private:
   // Function: any other operation, by the program's own code.
@@ -51,8 +58,9 @@ class CompiledDecimals {
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
   bool multipliesVariable_ = false;
-  bool fused_ = false;  // the processor has fused multiply-add
-  // Slot 0 holds x; the constants are in place.
+  bool lanes_ = false;  // the processor has AVX2 and fused multiply-add
+  // Lanes values per slot, slot after slot: slot 0 holds the points' x, the
+  // constants are in place in every lane.
   mutable std::vector<ShortDecimal> slots_;
 };
 

@@ -1,5 +1,6 @@
 #include "CompiledFormula.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -43,11 +44,46 @@ CompiledFormula CompiledFormula::Prepare(std::string text) {
 bool CompiledFormula::Evaluate(Extended x, Extended& output) const {
   if (!program_) return EvaluateFormula(SubstituteVariable(prepared_, 'x', x), output);
   if (decimals_) {
+    bool decided = false;
     try {
-      if (decimals_->Evaluate(x, output)) return true;
+      decimals_->Evaluate(&x, 1, &output, &decided);
     } catch (const Exception&) {
+      decided = false;
+    }
+    if (decided) return true;
+  }
+  return EvaluateExtended(x, output);
+}
+
+void CompiledFormula::EvaluateMany(const Extended* xs, std::size_t count, Extended* outputs,
+                                   bool* evaluated) const {
+  for (std::size_t start = 0; start < count; start += CompiledDecimals::Lanes) {
+    const int lanes = static_cast<int>(
+        std::min<std::size_t>(count - start, static_cast<std::size_t>(CompiledDecimals::Lanes)));
+    bool* decided = evaluated + start;
+    std::fill_n(decided, lanes, false);
+    if (decimals_) {
+      try {
+        decimals_->Evaluate(xs + start, lanes, outputs + start, decided);
+      } catch (const Exception&) {
+        std::fill_n(decided, lanes, false);
+      }
+    }
+    for (int i = 0; i < lanes; ++i) {
+      if (decided[i]) continue;
+      Extended value = 0;
+      try {
+        decided[i] =
+            program_ ? EvaluateExtended(xs[start + i], value) : Evaluate(xs[start + i], value);
+      } catch (const Exception&) {
+        decided[i] = false;
+      }
+      if (decided[i]) outputs[start + i] = value;
     }
   }
+}
+
+bool CompiledFormula::EvaluateExtended(Extended x, Extended& output) const {
   slots_[CompiledProgram::VariableSlot] = RoundTo15Digits(x);
   if (!program_->patterns.empty()) LoadPatterns(x);
   if (tree_) {

@@ -10,6 +10,7 @@
 // which decides what fails first.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +32,20 @@ class CompiledFormula {
   // Not for use from two threads at once.
   bool Evaluate(Extended x, Extended& output) const;
 
+  // Evaluate at each of xs[0 .. count), for callers that take many points:
+  // evaluated[i] true with outputs[i] where it returns true; false, with
+  // outputs[i] untouched, where it returns false or raises a math failure,
+  // which Evaluate at that x tells apart. Much cheaper per point than
+  // Evaluate where the points are many.
+  void EvaluateMany(const Extended* xs, std::size_t count, Extended* outputs,
+                    bool* evaluated) const;
+
   const std::string& PreparedText() const { return prepared_; }
   bool IsCompiled() const { return program_.has_value(); }
 
  private:
+  // Evaluate for the points the decimals leave.
+  bool EvaluateExtended(Extended x, Extended& output) const;
   void LoadPatterns(Extended x) const;
   bool Run(Extended& output) const;
 

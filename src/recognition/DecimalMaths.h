@@ -1,9 +1,11 @@
 // Sine, cosine, exponential and natural logarithm of short decimals in
-// double-double arithmetic, each with a bound of its distance from what the
-// extended routines of Maths.h give for the value the decimal's text reads
-// back as. The products need fused multiply-add: callers compile them for a
-// processor that has it.
+// double-double arithmetic, four decimals at a time, each with a bound of its
+// distance from what the extended routines of Maths.h give for the value the
+// decimal's text reads back as. The lanes and the products need AVX2 and
+// fused multiply-add: callers ask only on a processor that has them.
 #pragma once
+
+#include <immintrin.h>
 
 #include <bit>
 #include <cmath>
@@ -13,27 +15,12 @@
 #include "CompiledProgram.h"
 #include "platform/ShortDecimal.h"
 
+// The kernels below, inlined into the one entry that is compiled for AVX2.
+#define TRACELON_LANES __attribute__((target("avx2,fma"), always_inline)) inline
+
 namespace tracelon::decimal_maths {
 
 using compiled_maths::DoubleDouble;
-
-// a + b and a * b exactly, as a rounded value and its error.
-[[gnu::always_inline]] inline DoubleDouble TwoSum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
-}
-
-// The same for |a| >= |b| (or a zero).
-[[gnu::always_inline]] inline DoubleDouble FastTwoSum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
-}
-
-[[gnu::always_inline]] inline DoubleDouble TwoProduct(double a, double b) {
-  const double p = a * b;
-  return {p, std::fma(a, b, -p)};
-}
 
 // 10^q as a double-double to some 106 bits, q = -PowerRange ... PowerRange:
 // the top 53 of its 128 bits rounded, and the rest.
@@ -67,16 +54,6 @@ constexpr auto MakePowers() {
 
 inline constexpr auto Powers = MakePowers();
 
-// The decimal as a double-double, within 2^-103 of it.
-[[gnu::always_inline]] inline bool TryDoubleDouble(const ShortDecimal& d, DoubleDouble& x) {
-  if (d.exponent < -PowerRange || d.exponent > PowerRange) return false;
-  const DoubleDouble& power = Powers.entries[d.exponent + PowerRange];
-  const double digits = static_cast<double>(d.digits);  // exact: below 2^50
-  const double high = digits * power.high;
-  x = FastTwoSum(high, std::fma(digits, power.high, -high) + digits * power.low);
-  return true;
-}
-
 // The read back value is within 2^-64 of the decimal: the results stray by
 // the derivative times that. The extended routines' own error and the
 // double-double arithmetic's, relative to the magnitudes summed, are well
@@ -91,142 +68,260 @@ constexpr double PiBy64[3] = {0x1.921fb54442d18p-5, 0x1.1a62633145c07p-59, -0x1.
 constexpr double Ln2By64[3] = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62, 0x1.7b57a079a1934p-117};
 constexpr double SixtyFourByPi = 0x1.45f306dc9c883p+4;
 constexpr double SixtyFourByLn2 = 0x1.71547652b82fep+6;
-constexpr double RoundingMagic = 0x1.8p52;  // adding and subtracting it rounds below 2^51
+
+// Four doubles, one per decimal: the usual operators work lane by lane.
+using Lanes = __m256d;
+
+// Four double-doubles.
+struct PairLanes {
+  Lanes high;
+  Lanes low;
+};
+
+TRACELON_LANES Lanes Splat(double v) { return _mm256_set1_pd(v); }
+
+TRACELON_LANES Lanes Abs(Lanes a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+
+// All ones where a <= b holds, false for a NaN; and the lanes where both hold.
+TRACELON_LANES Lanes AtMost(Lanes a, Lanes b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+TRACELON_LANES Lanes Below(Lanes a, Lanes b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+TRACELON_LANES Lanes Both(Lanes a, Lanes b) { return _mm256_and_pd(a, b); }
+
+// a + b and a * b exactly, as a rounded value and its error.
+TRACELON_LANES PairLanes TwoSum(Lanes a, Lanes b) {
+  const Lanes s = a + b;
+  const Lanes bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// The same for |a| >= |b| (or a zero).
+TRACELON_LANES PairLanes FastTwoSum(Lanes a, Lanes b) {
+  const Lanes s = a + b;
+  return {s, b - (s - a)};
+}
+
+TRACELON_LANES PairLanes TwoProduct(Lanes a, Lanes b) {
+  const Lanes p = a * b;
+  return {p, _mm256_fmadd_pd(a, b, -p)};
+}
+
+// Adding and subtracting it rounds to an integer below 2^51; the sum's bits
+// less its own are that integer.
+constexpr double RoundingMagic = 0x1.8p52;
+
+TRACELON_LANES void IntegersOf(Lanes shifted, int64_t (&n)[4]) {
+  const __m256i integers = _mm256_sub_epi64(
+      _mm256_castpd_si256(shifted), _mm256_set1_epi64x(std::bit_cast<int64_t>(RoundingMagic)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(n), integers);
+}
+
+// The table's entries at the indices.
+TRACELON_LANES PairLanes Entries(const DoubleDouble* table, const int64_t (&index)[4]) {
+  const DoubleDouble& e0 = table[index[0]];
+  const DoubleDouble& e1 = table[index[1]];
+  const DoubleDouble& e2 = table[index[2]];
+  const DoubleDouble& e3 = table[index[3]];
+  return {_mm256_setr_pd(e0.high, e1.high, e2.high, e3.high),
+          _mm256_setr_pd(e0.low, e1.low, e2.low, e3.low)};
+}
+
+// The decimals as double-doubles, within 2^-103 of them, where their powers
+// of ten are in the table.
+TRACELON_LANES Lanes DoubleDoubles(const ShortDecimal* d, PairLanes& x) {
+  int64_t index[4];
+  double digits[4];  // exact: below 2^50
+  double taken[4];
+  for (int i = 0; i < 4; ++i) {
+    const bool within = d[i].exponent >= -PowerRange && d[i].exponent <= PowerRange;
+    index[i] = within ? d[i].exponent + PowerRange : PowerRange;
+    digits[i] = static_cast<double>(d[i].digits);
+    taken[i] = within ? 1 : 0;
+  }
+  const PairLanes power = Entries(Powers.entries, index);
+  const Lanes scaled = _mm256_loadu_pd(digits);
+  const Lanes high = scaled * power.high;
+  x = FastTwoSum(high, _mm256_fmadd_pd(scaled, power.high, -high) + scaled * power.low);
+  return _mm256_cmp_pd(_mm256_loadu_pd(taken), Splat(0), _CMP_NEQ_OQ);
+}
 
 // x - n * c for c = part[0] + part[1] + part[2] and an integer n with
 // |x - n * c| <= c / 2: the first product's difference is exact, since both
 // it and x are multiples of 2^-58 (2^-60 for ln 2/64) and the difference is
 // below 2^-5.
-[[gnu::always_inline]] inline DoubleDouble Reduced(const DoubleDouble& x, double n,
-                                                   const double (&part)[3]) {
-  const double first = std::fma(-n, part[0], x.high);
-  const DoubleDouble second = TwoProduct(n, part[1]);
-  const DoubleDouble r = TwoSum(first, -second.high);
+TRACELON_LANES PairLanes Reduced(const PairLanes& x, Lanes n, const double (&part)[3]) {
+  const Lanes first = _mm256_fmadd_pd(-n, Splat(part[0]), x.high);
+  const PairLanes second = TwoProduct(n, Splat(part[1]));
+  const PairLanes r = TwoSum(first, -second.high);
   return FastTwoSum(r.high, r.low + ((x.low - second.low) - n * part[2]));
 }
 
 // sin(x + quarter * pi/2) = sin(a + r), a = N pi/64, |r| <= pi/128: sin a cos r
-// + cos a sin r from the table and the short series of CompiledMaths.h.
-[[gnu::always_inline]] inline bool Sine(const DoubleDouble& x, int quarter, DoubleDouble& y,
-                                        double& error) {
+// + cos a sin r from the table and the short series of CompiledMaths.h. The
+// lanes where it is taken.
+TRACELON_LANES Lanes Sine(const PairLanes& x, int quarter, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
-  if (!(std::fabs(x.high) <= 524288)) return false;
-  const double n = (x.high * SixtyFourByPi + RoundingMagic) - RoundingMagic;
-  const DoubleDouble r = Reduced(x, n, PiBy64);
-  const int64_t index = static_cast<int64_t>(n) + 32 * quarter;
-  const DoubleDouble& sine = SineTable[index & 127];
-  const DoubleDouble& cosine = SineTable[(index + 32) & 127];
-  const DoubleDouble r2 = TwoProduct(r.high, r.high);
-  const double z = r2.high;
+  const Lanes taken = AtMost(Abs(x.high), Splat(524288));
+  const Lanes shifted = x.high * SixtyFourByPi + RoundingMagic;
+  const Lanes n = shifted - RoundingMagic;
+  const PairLanes r = Reduced(x, n, PiBy64);
+  int64_t index[4];
+  IntegersOf(shifted, index);
+  int64_t sineIndex[4];
+  int64_t cosineIndex[4];
+  for (int i = 0; i < 4; ++i) {
+    sineIndex[i] = (index[i] + 32 * quarter) & 127;
+    cosineIndex[i] = (index[i] + 32 * quarter + 32) & 127;
+  }
+  const PairLanes sine = Entries(SineTable, sineIndex);
+  const PairLanes cosine = Entries(SineTable, cosineIndex);
+  const PairLanes r2 = TwoProduct(r.high, r.high);
+  const Lanes z = r2.high;
   // sin r = r.high + sinLow; cos r = 1 + cosHigh + cosLow.
-  const double sinLow = r.low + r.high * z * (S3 + z * (S5 + z * (S7 + z * S9)));
-  const double cosHigh = -0.5 * z;
-  const double cosLow =
+  const Lanes sinLow = r.low + r.high * z * (S3 + z * (S5 + z * (S7 + z * S9)));
+  const Lanes cosHigh = -0.5 * z;
+  const Lanes cosLow =
       -0.5 * (r2.low + 2 * r.high * r.low) + z * z * (C4 + z * (C6 + z * (C8 + z * C10)));
-  const DoubleDouble p = TwoProduct(cosine.high, r.high);
-  const DoubleDouble q = TwoProduct(sine.high, cosHigh);
-  const DoubleDouble a = TwoSum(sine.high, p.high);
-  const DoubleDouble b = TwoSum(a.high, q.high);
-  const double low = a.low + b.low + p.low + q.low + sine.low + cosine.low * r.high +
-                     cosine.high * sinLow + sine.high * cosLow + sine.low * cosHigh;
+  const PairLanes p = TwoProduct(cosine.high, r.high);
+  const PairLanes q = TwoProduct(sine.high, cosHigh);
+  const PairLanes a = TwoSum(sine.high, p.high);
+  const PairLanes b = TwoSum(a.high, q.high);
+  const Lanes low = a.low + b.low + p.low + q.low + sine.low + cosine.low * r.high +
+                    cosine.high * sinLow + sine.high * cosLow + sine.low * cosHigh;
   y = FastTwoSum(b.high, low);
-  error = RelativeError * (std::fabs(sine.high) + std::fabs(r.high)) +
-          ReadBackSpread * std::fabs(x.high) + AbsoluteError;
-  return true;
+  error =
+      RelativeError * (Abs(sine.high) + Abs(r.high)) + ReadBackSpread * Abs(x.high) + AbsoluteError;
+  return taken;
 }
 
 // e^x = 2^k 2^(j/64) e^r, 64 k + j = N the nearest integer to x * 64/ln 2,
 // |r| <= ln 2/128.
-[[gnu::always_inline]] inline bool Exponential(const DoubleDouble& x, DoubleDouble& y,
-                                               double& error) {
+TRACELON_LANES Lanes Exponential(const PairLanes& x, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
-  if (!(std::fabs(x.high) <= 100)) return false;
-  const double n = (x.high * SixtyFourByLn2 + RoundingMagic) - RoundingMagic;
-  const DoubleDouble r = Reduced(x, n, Ln2By64);
-  const int64_t index = static_cast<int64_t>(n);
-  const DoubleDouble& power = TwoPowerTable[index & 63];
-  const double scale = std::bit_cast<double>(static_cast<uint64_t>((index >> 6) + 1023) << 52);
-  const double t = r.high;
+  const Lanes taken = AtMost(Abs(x.high), Splat(100));
+  const Lanes shifted = x.high * SixtyFourByLn2 + RoundingMagic;
+  const Lanes n = shifted - RoundingMagic;
+  const PairLanes r = Reduced(x, n, Ln2By64);
+  int64_t index[4];
+  IntegersOf(shifted, index);
+  int64_t entry[4];
+  double scales[4];
+  for (int i = 0; i < 4; ++i) {
+    entry[i] = index[i] & 63;
+    // Within the exponents where taken; any double elsewhere.
+    scales[i] =
+        std::bit_cast<double>(static_cast<uint64_t>(((index[i] >> 6) + 1023) & 0x7ff) << 52);
+  }
+  const PairLanes power = Entries(TwoPowerTable, entry);
+  const Lanes scale = _mm256_loadu_pd(scales);
+  const Lanes t = r.high;
   // e^r - 1 = r.high + expLow.
-  const double expLow = r.low + t * t * (E2 + t * (E3 + t * (E4 + t * (E5 + t * (E6 + t * E7)))));
-  const DoubleDouble p = TwoProduct(power.high, r.high);
-  const DoubleDouble a = TwoSum(power.high, p.high);
-  const double low = a.low + p.low + power.low + power.high * expLow + power.low * r.high;
-  const DoubleDouble unscaled = FastTwoSum(a.high, low);
+  const Lanes expLow = r.low + t * t * (E2 + t * (E3 + t * (E4 + t * (E5 + t * (E6 + t * E7)))));
+  const PairLanes p = TwoProduct(power.high, r.high);
+  const PairLanes a = TwoSum(power.high, p.high);
+  const Lanes low = a.low + p.low + power.low + power.high * expLow + power.low * r.high;
+  const PairLanes unscaled = FastTwoSum(a.high, low);
   y = {unscaled.high * scale, unscaled.low * scale};
-  error = std::fabs(y.high) * (RelativeError + ReadBackSpread * std::fabs(x.high)) + AbsoluteError;
-  return true;
+  error = Abs(y.high) * (RelativeError + ReadBackSpread * Abs(x.high)) + AbsoluteError;
+  return taken;
 }
 
 // ln x = e ln 2 + ln(1/c) + ln(1 + u), x = m 2^e, c the table's reciprocal for
 // the leading bits of m, u = m c - 1, |u| < 1/64.
-[[gnu::always_inline]] inline bool Logarithm(const DoubleDouble& x, DoubleDouble& y,
-                                             double& error) {
+TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
-  if (!(x.high >= 1e-300 && x.high <= 1e300)) return false;
-  const uint64_t bits = std::bit_cast<uint64_t>(x.high);
-  const int exponent = static_cast<int>(bits >> 52) - 1023;
-  const LogEntry& entry = LogTable[(bits >> 46) & 63];
-  const double unscale = std::bit_cast<double>(static_cast<uint64_t>(1023 - exponent) << 52);
+  Lanes taken = Both(AtMost(Splat(1e-300), x.high), AtMost(x.high, Splat(1e300)));
+  uint64_t bits[4];
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits), _mm256_castpd_si256(x.high));
+  double exponents[4];
+  double reciprocals[4];
+  double highs[4];
+  double lows[4];
+  double unscales[4];
+  for (int i = 0; i < 4; ++i) {
+    const int exponent = static_cast<int>((bits[i] >> 52) & 0x7ff) - 1023;
+    const LogEntry& entry = LogTable[(bits[i] >> 46) & 63];
+    exponents[i] = exponent;
+    reciprocals[i] = entry.reciprocal;
+    highs[i] = entry.high;
+    lows[i] = entry.low;
+    unscales[i] = std::bit_cast<double>(static_cast<uint64_t>((1023 - exponent) & 0x7ff) << 52);
+  }
+  const Lanes reciprocal = _mm256_loadu_pd(reciprocals);
+  const Lanes unscale = _mm256_loadu_pd(unscales);
   // m c near 1: its difference from 1 is exact.
-  const DoubleDouble mc = TwoProduct(x.high * unscale, entry.reciprocal);
-  const DoubleDouble u = TwoSum(mc.high - 1, mc.low + x.low * unscale * entry.reciprocal);
-  if (!(std::fabs(u.high) < 1.0 / 64)) return false;
-  const DoubleDouble u2 = TwoProduct(u.high, u.high);
-  const double t = u.high;
-  const double tail =
+  const PairLanes mc = TwoProduct(x.high * unscale, reciprocal);
+  const PairLanes u = TwoSum(mc.high - 1, mc.low + x.low * unscale * reciprocal);
+  taken = Both(taken, Below(Abs(u.high), Splat(1.0 / 64)));
+  const PairLanes u2 = TwoProduct(u.high, u.high);
+  const Lanes t = u.high;
+  const Lanes tail =
       t * u2.high *
       (L3 +
        t * (L4 +
             t * (L5 +
                  t * (L6 + t * (L7 + t * (L8 + t * (L9 + t * (L10 + t * (L11 + t * L12)))))))));
   // ln(1 + u) = u - u^2/2 + tail.
-  const DoubleDouble series = TwoSum(u.high, -0.5 * u2.high);
-  const double seriesLow = series.low + u.low - 0.5 * (u2.low + 2 * u.high * u.low) + tail;
-  const double e = exponent;
-  const DoubleDouble base =
-      TwoSum(e * static_cast<double>(Ln2High), entry.high);  // e Ln2High exact
-  const DoubleDouble sum = TwoSum(base.high, series.high);
-  y = FastTwoSum(sum.high, sum.low + base.low + seriesLow + e * Ln2Low + entry.low);
-  error = RelativeError *
-              (std::fabs(e * static_cast<double>(Ln2High)) + std::fabs(entry.high) + std::fabs(t)) +
-          ReadBackSpread + AbsoluteError;
-  return true;
+  const PairLanes series = TwoSum(u.high, -0.5 * u2.high);
+  const Lanes seriesLow = series.low + u.low - 0.5 * (u2.low + 2 * u.high * u.low) + tail;
+  const Lanes e = _mm256_loadu_pd(exponents);
+  const Lanes entryHigh = _mm256_loadu_pd(highs);
+  const Lanes entryLow = _mm256_loadu_pd(lows);
+  const Lanes ln2High = Splat(static_cast<double>(Ln2High));
+  const PairLanes base = TwoSum(e * ln2High, entryHigh);  // e Ln2High exact
+  const PairLanes sum = TwoSum(base.high, series.high);
+  y = FastTwoSum(sum.high, sum.low + base.low + seriesLow + e * Ln2Low + entryLow);
+  error =
+      RelativeError * (Abs(e * ln2High) + Abs(entryHigh) + Abs(t)) + ReadBackSpread + AbsoluteError;
+  return taken;
 }
 
-// The 15-digit rounding of the sine, cosine, exponential or logarithm (the
-// function) of the value d's text reads back as, where the double-double
-// result decides it. Compiled for processors with fused multiply-add: callers
-// ask only on such a processor.
-__attribute__((target("fma"))) inline bool TryRoundedFunction(CompiledOpCode function,
-                                                              const ShortDecimal& d,
-                                                              ShortDecimal& r) {
-  if (function != CompiledOpCode::Sin && function != CompiledOpCode::Cos &&
-      function != CompiledOpCode::Exp && function != CompiledOpCode::Ln) {
-    return false;
-  }
-  DoubleDouble x;
-  if (!TryDoubleDouble(d, x)) return false;
-  DoubleDouble y;
-  double error = 0;
-  bool taken = false;
+// The functions taken here.
+inline bool IsRoundedFunction(CompiledOpCode function) {
+  return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
+         function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
+}
+
+// The 15-digit roundings of the sine, cosine, exponential or logarithm (a
+// function that IsRoundedFunction takes) of the values that the texts of
+// d[0 ... 3] read back as: decided[i] true, with r[i], where the
+// double-double result decides it; r[i] may change elsewhere too.
+__attribute__((target("avx2,fma"))) inline void TryRoundedFunctions(CompiledOpCode function,
+                                                                    const ShortDecimal* d,
+                                                                    ShortDecimal* r,
+                                                                    bool* decided) {
+  PairLanes x;
+  Lanes taken = DoubleDoubles(d, x);
+  PairLanes y;
+  Lanes error;
   switch (function) {
     case CompiledOpCode::Sin:
-      taken = Sine(x, 0, y, error);
+      taken = Both(taken, Sine(x, 0, y, error));
       break;
     case CompiledOpCode::Cos:
-      taken = Sine(x, 1, y, error);
+      taken = Both(taken, Sine(x, 1, y, error));
       break;
     case CompiledOpCode::Exp:
-      taken = Exponential(x, y, error);
+      taken = Both(taken, Exponential(x, y, error));
       break;
     default:
       // Only where the value is surely not below 1e-10, which the rewriting
       // refuses: the decimals near it are far apart beside a double's error.
-      taken = x.high >= 1e-10 && Logarithm(x, y, error);
+      taken = Both(taken, AtMost(Splat(1e-10), x.high));
+      taken = Both(taken, Logarithm(x, y, error));
       break;
   }
-  return taken && TryShortDecimal(y.high, y.low, error, 0, r);
+  double highs[4];
+  double lows[4];
+  double errors[4];
+  _mm256_storeu_pd(highs, y.high);
+  _mm256_storeu_pd(lows, y.low);
+  _mm256_storeu_pd(errors, error);
+  const int mask = _mm256_movemask_pd(taken);
+  for (int i = 0; i < 4; ++i) {
+    decided[i] = ((mask >> i) & 1) != 0 && TryShortDecimal(highs[i], lows[i], errors[i], 0, r[i]);
+  }
 }
 
 }  // namespace tracelon::decimal_maths
+
+#undef TRACELON_LANES

@@ -308,14 +308,19 @@ class CurvePlotter {
 
   static void WorkOutRange(const CompiledFormula& formula, const PlotMapping& mapping, Batch& batch,
                            std::size_t begin, std::size_t end) {
+    // Points that do not evaluate, or fail otherwise, are left to the
+    // drawing thread, which evaluates them again and meets the failure.
+    bool evaluated[BlockPoints];
+    try {
+      formula.EvaluateMany(&batch.xs[begin], end - begin, &batch.values[begin], evaluated);
+    } catch (...) {
+      return;
+    }
     for (std::size_t i = begin; i < end; ++i) {
-      Extended value = 0;
+      if (!evaluated[i - begin]) continue;
       try {
-        if (formula.Evaluate(batch.xs[i], value)) {
-          const int64_t column = TrueColumn(mapping, batch.xs[i]);
-          batch.pixels[i] = PixelAhead{column, TrueRow(mapping, value)};
-          batch.values[i] = value;
-        }
+        const int64_t column = TrueColumn(mapping, batch.xs[i]);
+        batch.pixels[i] = PixelAhead{column, TrueRow(mapping, batch.values[i])};
       } catch (...) {
         batch.pixels[i] = PixelAhead{};
       }

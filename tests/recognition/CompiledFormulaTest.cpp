@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ using differential::ByCompiled;
 using differential::ByRewriting;
 using differential::Describe;
 using differential::FormulaGenerator;
+using differential::SameBits;
 using differential::ValueGenerator;
 
 class SeparatorScope {
@@ -35,16 +37,42 @@ class SeparatorScope {
   char saved_;
 };
 
-// Compares both ways at every x; returns how many pairs differed.
+// All the points at once: evaluated where the rewriting returns true, with
+// its output; elsewhere the preset output untouched. Returns how many points
+// differed.
+int CompareMany(const std::string& typed, const CompiledFormula& compiled,
+                const std::vector<Extended>& xs, const std::vector<Extended>& presets,
+                const std::vector<differential::Observed>& expected) {
+  std::vector<Extended> outputs = presets;
+  const std::unique_ptr<bool[]> evaluated(new bool[xs.size()]);
+  compiled.EvaluateMany(xs.data(), xs.size(), outputs.data(), evaluated.get());
+  int differences = 0;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const bool wanted = expected[i].returned && expected[i].success;
+    if (evaluated[i] != wanted || !SameBits(outputs[i], wanted ? expected[i].output : presets[i])) {
+      ++differences;
+      ADD_FAILURE() << "formula '" << typed << "' point " << i << " of " << xs.size()
+                    << " x=" << NumberToText(xs[i]) << "\n  rewriting: " << Describe(expected[i])
+                    << "\n  many at once: " << (evaluated[i] ? "evaluated" : "not evaluated")
+                    << " output " << NumberToText(outputs[i]);
+    }
+  }
+  return differences;
+}
+
+// Compares both ways at every x, one point at a time and all at once;
+// returns how many pairs differed.
 int CompareAt(const std::string& typed, const std::vector<Extended>& xs, Extended preset) {
   std::string prepared = typed;
   PrepareFormula(prepared, "x");
   const CompiledFormula compiled = CompiledFormula::Prepare(typed);
   EXPECT_EQ(compiled.PreparedText(), prepared) << typed;
   int differences = 0;
+  std::vector<differential::Observed> expectations;
   for (Extended x : xs) {
     const auto expected = ByRewriting(prepared, x, preset);
     const auto actual = ByCompiled(compiled, x, preset);
+    expectations.push_back(expected);
     if (!(expected == actual)) {
       ++differences;
       ADD_FAILURE() << "formula '" << typed << "' x=" << NumberToText(x) << " ("
@@ -52,7 +80,8 @@ int CompareAt(const std::string& typed, const std::vector<Extended>& xs, Extende
                     << "\n  compiled:  " << Describe(actual);
     }
   }
-  return differences;
+  return differences +
+         CompareMany(typed, compiled, xs, std::vector<Extended>(xs.size(), preset), expectations);
 }
 
 const std::vector<Extended>& PlainValues() {
@@ -314,10 +343,16 @@ TEST(CompiledFormulaTest, GeneratedFormulasAgreeWithTheRewriting) {
     const CompiledFormula compiled = CompiledFormula::Prepare(typed);
     ++formulaCount;
     if (compiled.IsCompiled()) ++compiledCount;
+    std::vector<Extended> xs;
+    std::vector<Extended> presets;
+    std::vector<differential::Observed> expectations;
     for (int i = 0; i < ValuesPerFormula; ++i, ++compared) {
       const Extended x = values.Next();
       const Extended preset = i % 3 == 0 ? 0 : values.Next();
       const auto expected = ByRewriting(prepared, x, preset);
+      xs.push_back(x);
+      presets.push_back(preset);
+      expectations.push_back(expected);
       const auto actual = ByCompiled(compiled, x, preset);
       successes += expected.success;
       raised += !expected.returned;
@@ -329,6 +364,7 @@ TEST(CompiledFormulaTest, GeneratedFormulasAgreeWithTheRewriting) {
                       << "\n  compiled:  " << Describe(actual);
       }
     }
+    differences += CompareMany(typed, compiled, xs, presets, expectations);
   }
   // The comparison means something only if it reaches all three outcomes
   // and the program rather than the fallback.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,36 +79,60 @@ std::vector<ShortDecimal> Arguments() {
 class DecimalMathsTest : public ::testing::TestWithParam<Function> {
  protected:
   void SetUp() override {
-    if (!__builtin_cpu_supports("fma")) GTEST_SKIP() << "no fused multiply-add on this processor";
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+      GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
+    }
   }
 };
 
+// The arguments four at a time, each in a different lane, so that a lane
+// that took another's table entry or bound shows.
 TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   const Function f = GetParam();
+  std::vector<ShortDecimal> arguments;
   for (const ShortDecimal& d : Arguments()) {
     Extended v = 0;
     ASSERT_TRUE(TryExtendedOf(d, v));
     if (f == Function::Ln && v < 1e-10L) continue;
     if (f == Function::Exp && std::fabs(v) > 11000) continue;
-    ShortDecimal r;
-    if (!decimal_maths::TryRoundedFunction(f, d, r)) continue;
-    Extended got = 0;
-    ASSERT_TRUE(TryExtendedOf(r, got)) << d.digits << "E" << d.exponent;
-    const Extended expected = RoundTo15Digits(Routine(f, v));
-    ASSERT_TRUE(SameBits(got, expected))
-        << d.digits << "E" << d.exponent << ": " << r.digits << "E" << r.exponent << " against "
-        << static_cast<double>(expected);
+    arguments.push_back(d);
   }
+  // Mixed: neighbours from far apart in the list.
+  std::shuffle(arguments.begin(), arguments.end(), std::mt19937_64(5));
+  while (arguments.size() % 4 != 0) arguments.push_back({1, 0});
+  int decided = 0;
+  for (std::size_t start = 0; start < arguments.size(); start += 4) {
+    ShortDecimal r[4];
+    bool taken[4];
+    decimal_maths::TryRoundedFunctions(f, &arguments[start], r, taken);
+    for (int i = 0; i < 4; ++i) {
+      if (!taken[i]) continue;
+      ++decided;
+      const ShortDecimal& d = arguments[start + i];
+      Extended v = 0;
+      ASSERT_TRUE(TryExtendedOf(d, v));
+      Extended got = 0;
+      ASSERT_TRUE(TryExtendedOf(r[i], got)) << d.digits << "E" << d.exponent;
+      const Extended expected = RoundTo15Digits(Routine(f, v));
+      ASSERT_TRUE(SameBits(got, expected))
+          << d.digits << "E" << d.exponent << ": " << r[i].digits << "E" << r[i].exponent
+          << " against " << static_cast<double>(expected);
+    }
+  }
+  EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
 }
 
 // Over a plotting sweep (x = 0,001 ... 10 for the logarithm) all but a few
 // points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   int decided = 0;
-  for (int i = 1; i <= 10000; ++i) {
-    ShortDecimal r;
-    decided += decimal_maths::TryRoundedFunction(
-        GetParam(), {GetParam() == Function::Ln ? i : i - 5000, -3}, r);
+  for (int i = 1; i <= 10000; i += 4) {
+    ShortDecimal d[4];
+    for (int j = 0; j < 4; ++j) d[j] = {GetParam() == Function::Ln ? i + j : i + j - 5000, -3};
+    ShortDecimal r[4];
+    bool taken[4];
+    decimal_maths::TryRoundedFunctions(GetParam(), d, r, taken);
+    for (bool t : taken) decided += t;
   }
   EXPECT_GT(decided, 9900);
 }
