@@ -1,9 +1,11 @@
 // The cost of one point of a curve, substitution and evaluation, for a few
 // typical formulas over x = -10 ... 10 with step 0,001, by the rewriting and
 // by the compiled formula, beside muparser evaluating the same formulas at
-// the same points. After the usual table the run prints the time per point of
-// all three, then one line per formula "ratio<TAB>FORMULA<TAB>R" (compiled
-// time per point over muparser's), "geomean<TAB>R" over the formulas, and
+// the same points: the compiled formula takes them all at once, muparser one
+// at a time and in its bulk way on one thread. After the usual table the run
+// prints the time per point of each, then one line per formula
+// "ratio<TAB>FORMULA<TAB>R" (compiled time per point over muparser's faster
+// way), "geomean<TAB>R" over the formulas, and
 // "draw<TAB>MS", the time of one whole draw command with the design fields and
 // F1 sin(x)+cos(x), F2 x*x-2.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,10 @@
 #include <vector>
 
 #include <unistd.h>
+
+#ifdef _OPENMP
+#include <omp.h>
+#endif
 
 #include "DesignDraw.h"
 #include "platform/DecimalRounding.h"
@@ -133,6 +139,27 @@ void MuparserPoints(benchmark::State& state, const BenchFormula* formula) {
   SetPerPoint(state);
 }
 
+// muparser's own way with many points, on one thread: x from an array, the
+// results into another.
+void MuparserBulk(benchmark::State& state, const BenchFormula* formula) {
+#ifdef _OPENMP
+  omp_set_num_threads(1);
+#endif
+  std::vector<double> xs;
+  for (Extended point : Points()) xs.push_back(static_cast<double>(point));
+  std::vector<double> results(xs.size());
+  mu::Parser parser;
+  parser.DefineVar("x", xs.data());
+  parser.SetExpr(formula->muparser);
+  for (auto _ : state) {
+    parser.Eval(results.data(), static_cast<int>(results.size()));
+    double sum = 0;
+    for (double result : results) sum += result;
+    benchmark::DoNotOptimize(sum);
+  }
+  SetPerPoint(state);
+}
+
 // The console table, and the time per point of every run for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
@@ -152,20 +179,20 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\n%-18s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt", "compiled ns/pt",
-                "muparser ns/pt", "ratio");
+    std::printf("\n%-18s %16s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt",
+                "compiled ns/pt", "muparser ns/pt", "muparser bulk", "ratio");
     for (const BenchFormula& formula : Formulas) {
       const double ours = Find("tracelon/", formula);
       const double compiled = Find("compiled/", formula);
-      const double theirs = Find("muparser/", formula);
-      std::printf("%-18s %16.1f %16.1f %16.1f %8.2f\n", formula.tracelon, ours, compiled, theirs,
-                  compiled / theirs);
+      std::printf("%-18s %16.1f %16.1f %16.1f %16.1f %8.2f\n", formula.tracelon, ours, compiled,
+                  Find("muparser/", formula), Find("muparser-bulk/", formula),
+                  compiled / Muparser(formula));
     }
     std::printf("\n");
     double logSum = 0;
     int count = 0;
     for (const BenchFormula& formula : Formulas) {
-      const double ratio = Find("compiled/", formula) / Find("muparser/", formula);
+      const double ratio = Find("compiled/", formula) / Muparser(formula);
       std::printf("ratio\t%s\t%.3f\n", formula.tracelon, ratio);
       if (ratio > 0 && std::isfinite(ratio)) {
         logSum += std::log(ratio);
@@ -176,6 +203,13 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // muparser's time per point, the faster of its two ways.
+  double Muparser(const BenchFormula& formula) const {
+    const double single = Find("muparser/", formula);
+    const double bulk = Find("muparser-bulk/", formula);
+    return std::isnan(bulk) || single < bulk ? single : bulk;
+  }
+
   // Time per point of a run, NaN when it did not run.
   double Find(const char* kind, const BenchFormula& formula) const {
     const auto found = nanoseconds_.find(std::string(kind) + formula.tracelon);
@@ -212,6 +246,9 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("muparser/") + formula.tracelon).c_str(),
                                  MuparserPoints, &formula)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("muparser-bulk/") + formula.tracelon).c_str(),
+                                 MuparserBulk, &formula)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::Initialize(&argc, argv);
