@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "DecimalRounding.h"
 #include "NumericText.h"
@@ -294,6 +295,31 @@ inline constexpr auto Decades = MakeDecades();
   // A value too small for a double is not zero.
   if (high == 0 && value != 0) return false;
   return TryShortDecimal(high, static_cast<double>(value - high), absError, shift, d);
+}
+
+// The same for an extended value in memory, taken from its bits: cheaper,
+// where the value was stored a while before (reading the bytes of an
+// extended value just after the extended unit wrote it waits for the store).
+[[gnu::always_inline]] inline bool TryShortDecimalOfStored(const Extended& value, ShortDecimal& d) {
+  using namespace short_decimal;
+  static_assert(std::numeric_limits<Extended>::digits == 64);
+  uint64_t m = 0;
+  uint16_t signAndExponent = 0;
+  std::memcpy(&m, &value, sizeof m);
+  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + sizeof m,
+              sizeof signAndExponent);
+  const int biased = signAndExponent & 0x7fff;
+  const int b = biased - 16383;
+  if (b < LowestBinary || b > HighestBinary) {
+    if (biased == 0 && m == 0) {
+      d = {};
+      return true;
+    }
+    return false;
+  }
+  // The integer bit is set in every normal value.
+  if (!(m >> 63)) return false;
+  return TryRoundBinary(m, b, (signAndExponent >> 15) != 0, 0, 0, d);
 }
 
 // The nearest extended value to d: its digits times or divided by an exact

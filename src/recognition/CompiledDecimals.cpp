@@ -357,7 +357,7 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
   bool any = false;
   for (int i = 0; i < count; ++i) {
     ShortDecimal v;
-    decided[i] = TryShortDecimal(xs[i], 0, 0, v);
+    decided[i] = TryShortDecimalOfStored(xs[i], v);
     // Products of x stay within 64 bits where its digits are few.
     variable[i] = multipliesVariable_ ? WithoutTrailingZeros(v) : v;
     any = any || decided[i];

@@ -27,17 +27,24 @@ Extended ReadBack(const ShortDecimal& d) {
   return v;
 }
 
-// Where the rounding is decided, its decimal reads back as the text round
-// trip of the value does; true when it was decided.
+// Where the rounding is decided, from the value's two doubles or from its
+// stored bits, its decimal reads back as the text round trip of the value
+// does; true when both ways decided it.
 bool ExpectRoundsAsText(Extended v) {
-  ShortDecimal d;
-  if (!TryShortDecimal(v, 0, 0, d)) return false;
-  EXPECT_LT(std::llabs(d.digits), 1000000000000000LL);
-  Extended read = 0;
-  EXPECT_TRUE(TryTextToNumber(NumberToText(v), read));
-  EXPECT_TRUE(SameBits(ReadBack(d), read))
-      << NumberToText(v) << " as " << d.digits << "E" << d.exponent;
-  return true;
+  bool decided = true;
+  for (const bool stored : {false, true}) {
+    ShortDecimal d;
+    if (!(stored ? TryShortDecimalOfStored(v, d) : TryShortDecimal(v, 0, 0, d))) {
+      decided = false;
+      continue;
+    }
+    EXPECT_LT(std::llabs(d.digits), 1000000000000000LL);
+    Extended read = 0;
+    EXPECT_TRUE(TryTextToNumber(NumberToText(v), read));
+    EXPECT_TRUE(SameBits(ReadBack(d), read)) << NumberToText(v) << " as " << d.digits << "E"
+                                             << d.exponent << (stored ? " from its bits" : "");
+  }
+  return decided;
 }
 
 class ShortDecimalTest : public ::testing::Test {
@@ -102,6 +109,18 @@ TEST_F(ShortDecimalTest, UndecidedWhereTheCaseIsNotCheap) {
   EXPECT_EQ(d.digits, 0);
   ASSERT_TRUE(TryShortDecimal(-0.0L, 0, 0, d));
   EXPECT_EQ(d.digits, 0);
+  // From the bits: ties, magnitudes beyond, no numbers; both zeros.
+  for (const Extended v :
+       {1234567890123455.0L, 1e-14L, 1e28L, 1e-4000L, std::numeric_limits<Extended>::infinity(),
+        std::numeric_limits<Extended>::quiet_NaN()}) {
+    EXPECT_FALSE(TryShortDecimalOfStored(v, d)) << static_cast<double>(v);
+  }
+  for (const Extended zero : {0.0L, -0.0L}) {
+    d = {1, 1};
+    ASSERT_TRUE(TryShortDecimalOfStored(zero, d));
+    EXPECT_EQ(d.digits, 0);
+    EXPECT_EQ(d.exponent, 0);
+  }
 }
 
 TEST_F(ShortDecimalTest, ShiftMovesTheExponentOnly) {
