@@ -17,6 +17,9 @@ namespace {
 using short_decimal::DigitsBeyond;
 using short_decimal::IntegerPowers;
 
+static_assert(CompiledDecimals::Lanes == decimal_maths::MostLanes &&
+              CompiledDecimals::Lanes % 4 == 0);
+
 constexpr Extended NearZero = 1e-10L;
 
 // Products and quotients add and subtract exponents: beyond these the value
@@ -28,13 +31,12 @@ bool WithinBound(int32_t exponent) {
   return exponent >= -ExponentBound && exponent <= ExponentBound;
 }
 
-// Error bounds relative to a result, with room to spare. A value read back
-// from its text is within 2^-64 of its decimal, and each extended operation
-// adds 2^-64 of its result: a product of two read back values is within
-// 3 * 2^-64 of the product of their decimals, a quotient likewise, and the
-// product or quotient of the digits alone, taken in extended, within 2^-64.
-constexpr double ProductMargin = 0x1p-62;      // exact digits against the extended product
-constexpr double ApproximateMargin = 0x1p-61;  // digits in extended against the same
+// The error bound relative to a result, with room to spare. A value read
+// back from its text is within 2^-64 of its decimal, and each extended
+// operation adds 2^-64 of its result: a product of two read back values is
+// within 3 * 2^-64 of the product of their decimals, a quotient likewise. The
+// digits' product here is exact, their quotient within 2^-104.
+constexpr double ProductMargin = 0x1p-62;
 
 uint64_t Magnitude(int64_t digits) {
   return digits < 0 ? 0 - static_cast<uint64_t>(digits) : static_cast<uint64_t>(digits);
@@ -82,22 +84,62 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
   return Exactly(CheckedProduct(left, right), r);
 }
 
+// a * b = rounded + error exactly, for doubles far from overflow and
+// underflow: Dekker's product of the halves of their digits, with no fused
+// multiply-add.
+struct ExactProduct {
+  double rounded;
+  double error;
+
+  static ExactProduct Of(double a, double b) {
+    constexpr double Split = 134217729.0;  // 2^27 + 1
+    const double p = a * b;
+    const double ta = Split * a;
+    const double aHigh = ta - (ta - a);
+    const double aLow = a - aHigh;
+    const double tb = Split * b;
+    const double bHigh = tb - (tb - b);
+    const double bLow = b - bHigh;
+    return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
+  }
+};
+
 bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
-  Extended right = 0;
-  if (!TryExtendedOf(b, right) || std::fabs(right) < NearZero) return false;
+  // A divisor below 1e-10 is refused by the rewriting (and so is one whose
+  // value reads back as below NearZero: the same divisors, decimals of 15
+  // digits lying further apart than extended values): left to the program.
+  const uint64_t divisor = Magnitude(b.digits);
+  const int32_t below = -10 - b.exponent;  // 1e-10 = 10^below units of the divisor
+  if (divisor == 0 || (below > 0 && (below > 15 || divisor < IntegerPowers[below]))) return false;
   if (a.digits == 0) {
     r = {};
     return true;
   }
   const int32_t exponent = a.exponent - b.exponent;
   if (!WithinBound(exponent)) return false;
-  const Extended approximate = static_cast<Extended>(a.digits) / static_cast<Extended>(b.digits);
-  if (TryShortDecimal(approximate, static_cast<double>(std::fabs(approximate)) * ApproximateMargin,
-                      exponent, r)) {
-    return true;
+  // The digits' quotient as a double-double: the remainder of the rounded
+  // quotient is exact (both digits are below 2^50, and the product's part
+  // beside the dividend is exact), its quotient within half a unit.
+  const double dividend = static_cast<double>(a.digits);
+  const double by = static_cast<double>(b.digits);
+  double high = dividend / by;
+  const ExactProduct back = ExactProduct::Of(high, by);
+  double low = ((dividend - back.rounded) - back.error) / by;
+  int32_t shift = exponent;
+  if (std::fabs(high) < 0x1p-40) {
+    // Far more digits in the divisor: 10^15 times the quotient, within
+    // 2^-104 of it, to keep it where the rounding takes it.
+    constexpr double Scale = 1e15;
+    const ExactProduct scaled = ExactProduct::Of(high, Scale);
+    const double rest = scaled.error + low * Scale;
+    high = scaled.rounded + rest;
+    low = rest - (high - scaled.rounded);
+    shift -= 15;
   }
+  if (TryShortDecimal(high, low, std::fabs(high) * ProductMargin, shift, r)) return true;
   Extended left = 0;
-  if (!TryExtendedOf(a, left)) return false;
+  Extended right = 0;
+  if (!TryExtendedOf(a, left) || !TryExtendedOf(b, right)) return false;
   return Exactly(CheckedQuotient(left, right), r);
 }
 
@@ -226,9 +268,10 @@ namespace {
 // The sum as the rewriting takes it, 0 plus or minus each value in turn in
 // extended arithmetic, and its 15-digit rounding.
 template <typename TermIt>
-bool ExtendedSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecimal& r) {
+[[gnu::noinline]] bool ExtendedSum(TermIt first, int count, const ShortDecimal* slot,
+                                   ShortDecimal& r) {
   Extended sum = 0;
-  for (TermIt term = first; term != last; ++term) {
+  for (TermIt term = first; term != first + count; ++term) {
     Extended v = 0;
     if (!TryExtendedOf(slot[term->slot], v)) return false;
     sum = term->minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
@@ -239,15 +282,16 @@ bool ExtendedSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecim
 // The same in integers, where the values' digits line up within 64 bits. The
 // extended sum strays from the exact one by at most 2^-64 of each value read
 // back and of each partial sum: (count + 1) 2^-64 times the sum of the
-// magnitudes, which must stay well below the rounding's step.
-template <typename TermIt>
-bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecimal& r) {
+// magnitudes, which must stay well below the rounding's step. Fixed, where
+// not 0, is the count known in advance, which leaves no loop in a short sum.
+template <int Fixed, typename TermIt>
+[[gnu::always_inline]] inline bool DecimalSum(TermIt first, int runCount, const ShortDecimal* slot,
+                                              ShortDecimal& r) {
+  const int count = Fixed > 0 ? Fixed : runCount;
   int32_t lowest = std::numeric_limits<int32_t>::max();
-  int count = 0;
-  for (TermIt term = first; term != last; ++term) {
-    const ShortDecimal& d = slot[term->slot];
+  for (int i = 0; i < count; ++i) {
+    const ShortDecimal& d = slot[first[i].slot];
     if (d.digits != 0 && d.exponent < lowest) lowest = d.exponent;
-    ++count;
   }
   if (lowest == std::numeric_limits<int32_t>::max()) {
     r = {};  // nothing but zeros
@@ -255,18 +299,18 @@ bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecima
   }
   int64_t sum = 0;
   double magnitudes = 0;
-  for (TermIt term = first; term != last; ++term) {
-    const ShortDecimal& d = slot[term->slot];
+  for (int i = 0; i < count; ++i) {
+    const ShortDecimal& d = slot[first[i].slot];
     if (d.digits == 0) continue;
     const int32_t shift = d.exponent - lowest;
     int64_t aligned = 0;
     if (shift > 18 ||
         __builtin_mul_overflow(d.digits, static_cast<int64_t>(IntegerPowers[shift]), &aligned)) {
-      return ExtendedSum(first, last, slot, r);
+      return ExtendedSum(first, count, slot, r);
     }
-    if (term->minus ? __builtin_sub_overflow(sum, aligned, &sum)
-                    : __builtin_add_overflow(sum, aligned, &sum)) {
-      return ExtendedSum(first, last, slot, r);
+    if (first[i].minus ? __builtin_sub_overflow(sum, aligned, &sum)
+                       : __builtin_add_overflow(sum, aligned, &sum)) {
+      return ExtendedSum(first, count, slot, r);
     }
     magnitudes += std::fabs(static_cast<double>(aligned));
   }
@@ -283,11 +327,11 @@ bool DecimalSum(TermIt first, TermIt last, const ShortDecimal* slot, ShortDecima
   }
   // More digits, or a sum near zero: its rounding, where the margin allows
   // (the conversion back to an integer stays within 64 bits).
-  if (magnitude >= (uint64_t{1} << 62)) return ExtendedSum(first, last, slot, r);
+  if (magnitude >= (uint64_t{1} << 62)) return ExtendedSum(first, count, slot, r);
   const double high = static_cast<double>(sum);
   const double low = static_cast<double>(sum - static_cast<int64_t>(high));
   if (TryShortDecimal(high, low, margin, lowest, r)) return true;
-  return ExtendedSum(first, last, slot, r);
+  return ExtendedSum(first, count, slot, r);
 }
 
 }  // namespace
@@ -387,9 +431,12 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         break;
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
-        const Term* last = first + op.termCount;
-        any = ForLanes(count, decided,
-                       [&](int i) { return DecimalSum(first, last, slot + i, r[i]); });
+        const int terms = op.termCount;
+        any = terms == 2 ? ForLanes(count, decided,
+                                    [&](int i) { return DecimalSum<2>(first, 2, slot + i, r[i]); })
+                         : ForLanes(count, decided, [&](int i) {
+                             return DecimalSum<0>(first, terms, slot + i, r[i]);
+                           });
         break;
       }
       case Code::Function: {
@@ -397,9 +444,7 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         // them; the others in extended.
         bool rounded[Lanes] = {};
         if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
-          for (int i = 0; i < count; i += 4) {
-            decimal_maths::TryRoundedFunctions(op.function, a + i, r + i, rounded + i);
-          }
+          decimal_maths::TryRoundedFunctions(op.function, a, (count + 3) / 4 * 4, r, rounded);
         }
         any = ForLanes(count, decided, [&](int i) {
           return rounded[i] || Function(op.function, a[i], b[i], r[i]);

@@ -129,19 +129,21 @@ TRACELON_LANES PairLanes Entries(const DoubleDouble* table, const int64_t (&inde
 // of ten are in the table.
 TRACELON_LANES Lanes DoubleDoubles(const ShortDecimal* d, PairLanes& x) {
   int64_t index[4];
-  double digits[4];  // exact: below 2^50
-  double taken[4];
+  int64_t within[4];
   for (int i = 0; i < 4; ++i) {
-    const bool within = d[i].exponent >= -PowerRange && d[i].exponent <= PowerRange;
-    index[i] = within ? d[i].exponent + PowerRange : PowerRange;
-    digits[i] = static_cast<double>(d[i].digits);
-    taken[i] = within ? 1 : 0;
+    const bool taken = d[i].exponent >= -PowerRange && d[i].exponent <= PowerRange;
+    within[i] = taken ? -1 : 0;
+    index[i] = taken ? d[i].exponent + PowerRange : PowerRange;
   }
   const PairLanes power = Entries(Powers.entries, index);
-  const Lanes scaled = _mm256_loadu_pd(digits);
+  // Exact: below 2^50. Lanes are built from registers: a vector load of
+  // values just stored one by one would wait for the stores.
+  const Lanes scaled =
+      _mm256_setr_pd(static_cast<double>(d[0].digits), static_cast<double>(d[1].digits),
+                     static_cast<double>(d[2].digits), static_cast<double>(d[3].digits));
   const Lanes high = scaled * power.high;
   x = FastTwoSum(high, _mm256_fmadd_pd(scaled, power.high, -high) + scaled * power.low);
-  return _mm256_cmp_pd(_mm256_loadu_pd(taken), Splat(0), _CMP_NEQ_OQ);
+  return _mm256_castsi256_pd(_mm256_setr_epi64x(within[0], within[1], within[2], within[3]));
 }
 
 // x - n * c for c = part[0] + part[1] + part[2] and an integer n with
@@ -204,15 +206,15 @@ TRACELON_LANES Lanes Exponential(const PairLanes& x, PairLanes& y, Lanes& error)
   int64_t index[4];
   IntegersOf(shifted, index);
   int64_t entry[4];
-  double scales[4];
+  int64_t scales[4];
   for (int i = 0; i < 4; ++i) {
     entry[i] = index[i] & 63;
     // Within the exponents where taken; any double elsewhere.
-    scales[i] =
-        std::bit_cast<double>(static_cast<uint64_t>(((index[i] >> 6) + 1023) & 0x7ff) << 52);
+    scales[i] = static_cast<int64_t>(((index[i] >> 6) + 1023) & 0x7ff) << 52;
   }
   const PairLanes power = Entries(TwoPowerTable, entry);
-  const Lanes scale = _mm256_loadu_pd(scales);
+  const Lanes scale =
+      _mm256_castsi256_pd(_mm256_setr_epi64x(scales[0], scales[1], scales[2], scales[3]));
   const Lanes t = r.high;
   // e^r - 1 = r.high + expLow.
   const Lanes expLow = r.low + t * t * (E2 + t * (E3 + t * (E4 + t * (E5 + t * (E6 + t * E7)))));
@@ -232,22 +234,18 @@ TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   Lanes taken = Both(AtMost(Splat(1e-300), x.high), AtMost(x.high, Splat(1e300)));
   uint64_t bits[4];
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits), _mm256_castpd_si256(x.high));
-  double exponents[4];
-  double reciprocals[4];
-  double highs[4];
-  double lows[4];
-  double unscales[4];
+  int exponents[4];
+  const LogEntry* entries[4];
+  int64_t unscales[4];
   for (int i = 0; i < 4; ++i) {
-    const int exponent = static_cast<int>((bits[i] >> 52) & 0x7ff) - 1023;
-    const LogEntry& entry = LogTable[(bits[i] >> 46) & 63];
-    exponents[i] = exponent;
-    reciprocals[i] = entry.reciprocal;
-    highs[i] = entry.high;
-    lows[i] = entry.low;
-    unscales[i] = std::bit_cast<double>(static_cast<uint64_t>((1023 - exponent) & 0x7ff) << 52);
+    exponents[i] = static_cast<int>((bits[i] >> 52) & 0x7ff) - 1023;
+    entries[i] = &LogTable[(bits[i] >> 46) & 63];
+    unscales[i] = static_cast<int64_t>((1023 - exponents[i]) & 0x7ff) << 52;
   }
-  const Lanes reciprocal = _mm256_loadu_pd(reciprocals);
-  const Lanes unscale = _mm256_loadu_pd(unscales);
+  const Lanes reciprocal = _mm256_setr_pd(entries[0]->reciprocal, entries[1]->reciprocal,
+                                          entries[2]->reciprocal, entries[3]->reciprocal);
+  const Lanes unscale =
+      _mm256_castsi256_pd(_mm256_setr_epi64x(unscales[0], unscales[1], unscales[2], unscales[3]));
   // m c near 1: its difference from 1 is exact.
   const PairLanes mc = TwoProduct(x.high * unscale, reciprocal);
   const PairLanes u = TwoSum(mc.high - 1, mc.low + x.low * unscale * reciprocal);
@@ -263,9 +261,11 @@ TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   // ln(1 + u) = u - u^2/2 + tail.
   const PairLanes series = TwoSum(u.high, -0.5 * u2.high);
   const Lanes seriesLow = series.low + u.low - 0.5 * (u2.low + 2 * u.high * u.low) + tail;
-  const Lanes e = _mm256_loadu_pd(exponents);
-  const Lanes entryHigh = _mm256_loadu_pd(highs);
-  const Lanes entryLow = _mm256_loadu_pd(lows);
+  const Lanes e = _mm256_setr_pd(exponents[0], exponents[1], exponents[2], exponents[3]);
+  const Lanes entryHigh =
+      _mm256_setr_pd(entries[0]->high, entries[1]->high, entries[2]->high, entries[3]->high);
+  const Lanes entryLow =
+      _mm256_setr_pd(entries[0]->low, entries[1]->low, entries[2]->low, entries[3]->low);
   const Lanes ln2High = Splat(static_cast<double>(Ln2High));
   const PairLanes base = TwoSum(e * ln2High, entryHigh);  // e Ln2High exact
   const PairLanes sum = TwoSum(base.high, series.high);
@@ -281,44 +281,121 @@ inline bool IsRoundedFunction(CompiledOpCode function) {
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
 }
 
+// (high + low) * p, within 2^-100 of it.
+TRACELON_LANES PairLanes Product(Lanes high, Lanes low, const PairLanes& p) {
+  const PairLanes product = TwoProduct(high, p.high);
+  return FastTwoSum(product.high, product.low + (high * p.low + low * p.high));
+}
+
+// The 15-digit roundings of y[i] * 10^shift[i], where each double-double
+// lies within error[i] of the exact value whose rounding is wanted: the
+// lanes decided, with r[i]; r[i] untouched elsewhere. As TryShortDecimal
+// decides for one value, but in double-double arithmetic: y times 10^k as a
+// double-double (within 2^-100 of it) for the k that puts it in [10^14,
+// 10^15), its nearest integer and the rest, decided where the rest is
+// further from one half than the error allows.
+TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (&shift)[4],
+                                ShortDecimal* r) {
+  using namespace short_decimal;
+  double highs[4];
+  _mm256_storeu_pd(highs, y.high);
+  int64_t powers[4];
+  int64_t lowerPowers[4];
+  int32_t ks[4];
+  int inRange = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint64_t bits = std::bit_cast<uint64_t>(highs[i]);
+    const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
+    const bool within = b >= LowestBinary && b <= HighestBinary;
+    inRange |= within ? 1 << i : 0;
+    // 2^b 10^k lies in [1e14, 1e15): the value times 10^k below 2e15.
+    const int k = 14 - Decades.entries[(within ? b : 0) - LowestBinary];
+    ks[i] = k;
+    powers[i] = k + PowerRange;
+    lowerPowers[i] = k - 1 + PowerRange;
+  }
+  const PairLanes power = Entries(Powers.entries, powers);
+  const PairLanes lowerPower = Entries(Powers.entries, lowerPowers);
+  // |y| and its low part with the sign it has against the high.
+  const Lanes sign = _mm256_and_pd(y.high, Splat(-0.0));
+  const Lanes a = Abs(y.high);
+  const Lanes aLow = _mm256_xor_pd(y.low, sign);
+  const PairLanes upper = Product(a, aLow, power);
+  const PairLanes lower = Product(a, aLow, lowerPower);
+  // At 10^15 and above, one power less.
+  const Lanes useLower = _mm256_cmp_pd(upper.high, Splat(1e15), _CMP_GE_OQ);
+  const Lanes high = _mm256_blendv_pd(upper.high, lower.high, useLower);
+  const Lanes low = _mm256_blendv_pd(upper.low, lower.low, useLower);
+  const Lanes scale = _mm256_blendv_pd(power.high, lowerPower.high, useLower);
+  // The nearest integer to the high part (below 2^51) and the rest, exact
+  // but for the low part's last bit.
+  const Lanes shifted = high + RoundingMagic;
+  const Lanes nearest = shifted - RoundingMagic;
+  const Lanes rest = (high - nearest) + low;
+  // In units of the last digit: the error, and room for the arithmetic's.
+  const Lanes margin = error * scale * 0x1.004p0 + 0x1p-30;
+  Lanes decided = Below(margin, Abs(Abs(rest) - 0.5));
+  // Below 1e14 the digits are one place finer: the exact value must not lie
+  // there.
+  decided = Both(decided, Below(margin, (nearest - 1e14) + rest));
+  const Lanes up = _mm256_and_pd(_mm256_cmp_pd(rest, Splat(0.5), _CMP_GT_OQ), Splat(1));
+  const Lanes down = _mm256_and_pd(_mm256_cmp_pd(rest, Splat(-0.5), _CMP_LT_OQ), Splat(1));
+  int64_t digits[4];
+  IntegersOf(shifted + up - down, digits);
+  const int lowerMask = _mm256_movemask_pd(useLower);
+  const int mask = _mm256_movemask_pd(decided) & inRange;
+  const int negative = _mm256_movemask_pd(y.high);
+  for (int i = 0; i < 4; ++i) {
+    if (!((mask >> i) & 1)) continue;
+    int64_t n = digits[i];
+    int32_t exponent = shift[i] - ks[i] + ((lowerMask >> i) & 1);
+    if (n == DigitsBeyond) {
+      n /= 10;
+      ++exponent;
+    }
+    r[i] = {(negative >> i) & 1 ? -n : n, exponent};
+  }
+  return mask;
+}
+
+// The most decimals taken at a time.
+inline constexpr int MostLanes = 64;
+
 // The 15-digit roundings of the sine, cosine, exponential or logarithm (a
 // function that IsRoundedFunction takes) of the values that the texts of
-// d[0 ... 3] read back as: decided[i] true, with r[i], where the
-// double-double result decides it; r[i] may change elsewhere too.
+// d[0 ... count) read back as, count a multiple of 4 up to MostLanes:
+// decided[i] true, with r[i], where the double-double result decides it;
+// r[i] may change elsewhere too.
 __attribute__((target("avx2,fma"))) inline void TryRoundedFunctions(CompiledOpCode function,
                                                                     const ShortDecimal* d,
-                                                                    ShortDecimal* r,
+                                                                    int count, ShortDecimal* r,
                                                                     bool* decided) {
-  PairLanes x;
-  Lanes taken = DoubleDoubles(d, x);
-  PairLanes y;
-  Lanes error;
-  switch (function) {
-    case CompiledOpCode::Sin:
-      taken = Both(taken, Sine(x, 0, y, error));
-      break;
-    case CompiledOpCode::Cos:
-      taken = Both(taken, Sine(x, 1, y, error));
-      break;
-    case CompiledOpCode::Exp:
-      taken = Both(taken, Exponential(x, y, error));
-      break;
-    default:
-      // Only where the value is surely not below 1e-10, which the rewriting
-      // refuses: the decimals near it are far apart beside a double's error.
-      taken = Both(taken, AtMost(Splat(1e-10), x.high));
-      taken = Both(taken, Logarithm(x, y, error));
-      break;
-  }
-  double highs[4];
-  double lows[4];
-  double errors[4];
-  _mm256_storeu_pd(highs, y.high);
-  _mm256_storeu_pd(lows, y.low);
-  _mm256_storeu_pd(errors, error);
-  const int mask = _mm256_movemask_pd(taken);
-  for (int i = 0; i < 4; ++i) {
-    decided[i] = ((mask >> i) & 1) != 0 && TryShortDecimal(highs[i], lows[i], errors[i], 0, r[i]);
+  constexpr int32_t NoShift[4] = {};
+  for (int start = 0; start < count; start += 4) {
+    PairLanes x;
+    Lanes taken = DoubleDoubles(d + start, x);
+    PairLanes y;
+    Lanes error;
+    switch (function) {
+      case CompiledOpCode::Sin:
+        taken = Both(taken, Sine(x, 0, y, error));
+        break;
+      case CompiledOpCode::Cos:
+        taken = Both(taken, Sine(x, 1, y, error));
+        break;
+      case CompiledOpCode::Exp:
+        taken = Both(taken, Exponential(x, y, error));
+        break;
+      default:
+        // Only where the value is surely not below 1e-10, which the
+        // rewriting refuses: the decimals near it are far apart beside a
+        // double's error.
+        taken = Both(taken, AtMost(Splat(1e-10), x.high));
+        taken = Both(taken, Logarithm(x, y, error));
+        break;
+    }
+    const int mask = _mm256_movemask_pd(taken) & RoundedLanes(y, error, NoShift, r + start);
+    for (int i = 0; i < 4; ++i) decided[start + i] = (mask >> i) & 1;
   }
 }
 

@@ -85,8 +85,8 @@ class DecimalMathsTest : public ::testing::TestWithParam<Function> {
   }
 };
 
-// The arguments four at a time, each in a different lane, so that a lane
-// that took another's table entry or bound shows.
+// The arguments as many at a time as are taken, each in a different lane, so
+// that a lane that took another's table entry, bound or rounding shows.
 TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   const Function f = GetParam();
   std::vector<ShortDecimal> arguments;
@@ -101,11 +101,13 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   std::shuffle(arguments.begin(), arguments.end(), std::mt19937_64(5));
   while (arguments.size() % 4 != 0) arguments.push_back({1, 0});
   int decided = 0;
-  for (std::size_t start = 0; start < arguments.size(); start += 4) {
-    ShortDecimal r[4];
-    bool taken[4];
-    decimal_maths::TryRoundedFunctions(f, &arguments[start], r, taken);
-    for (int i = 0; i < 4; ++i) {
+  for (std::size_t start = 0; start < arguments.size(); start += decimal_maths::MostLanes) {
+    const int count =
+        static_cast<int>(std::min<std::size_t>(arguments.size() - start, decimal_maths::MostLanes));
+    ShortDecimal r[decimal_maths::MostLanes];
+    bool taken[decimal_maths::MostLanes];
+    decimal_maths::TryRoundedFunctions(f, &arguments[start], count, r, taken);
+    for (int i = 0; i < count; ++i) {
       if (!taken[i]) continue;
       ++decided;
       const ShortDecimal& d = arguments[start + i];
@@ -131,7 +133,7 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
     for (int j = 0; j < 4; ++j) d[j] = {GetParam() == Function::Ln ? i + j : i + j - 5000, -3};
     ShortDecimal r[4];
     bool taken[4];
-    decimal_maths::TryRoundedFunctions(GetParam(), d, r, taken);
+    decimal_maths::TryRoundedFunctions(GetParam(), d, 4, r, taken);
     for (bool t : taken) decided += t;
   }
   EXPECT_GT(decided, 9900);
