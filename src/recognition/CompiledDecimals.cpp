@@ -31,12 +31,13 @@ bool WithinBound(int32_t exponent) {
   return exponent >= -ExponentBound && exponent <= ExponentBound;
 }
 
-// The error bound relative to a result, with room to spare. A value read
-// back from its text is within 2^-64 of its decimal, and each extended
-// operation adds 2^-64 of its result: a product of two read back values is
-// within 3 * 2^-64 of the product of their decimals, a quotient likewise. The
-// digits' product here is exact, their quotient within 2^-104.
-constexpr double ProductMargin = 0x1p-62;
+// Error bounds relative to a result, with room to spare. A value read back
+// from its text is within 2^-64 of its decimal, and each extended operation
+// adds 2^-64 of its result: a product of two read back values is within
+// 3 * 2^-64 of the product of their decimals, a quotient likewise, and the
+// product or quotient of the digits alone, taken in extended, within 2^-64.
+constexpr double ProductMargin = 0x1p-62;      // exact digits against the extended product
+constexpr double ApproximateMargin = 0x1p-61;  // digits in extended against the same
 
 uint64_t Magnitude(int64_t digits) {
   return digits < 0 ? 0 - static_cast<uint64_t>(digits) : static_cast<uint64_t>(digits);
@@ -84,59 +85,30 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
   return Exactly(CheckedProduct(left, right), r);
 }
 
-// a * b = rounded + error exactly, for doubles far from overflow and
-// underflow: Dekker's product of the halves of their digits, with no fused
-// multiply-add.
-struct ExactProduct {
-  double rounded;
-  double error;
-
-  static ExactProduct Of(double a, double b) {
-    constexpr double Split = 134217729.0;  // 2^27 + 1
-    const double p = a * b;
-    const double ta = Split * a;
-    const double aHigh = ta - (ta - a);
-    const double aLow = a - aHigh;
-    const double tb = Split * b;
-    const double bHigh = tb - (tb - b);
-    const double bLow = b - bHigh;
-    return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
-  }
-};
-
-bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
-  // A divisor below 1e-10 is refused by the rewriting (and so is one whose
-  // value reads back as below NearZero: the same divisors, decimals of 15
-  // digits lying further apart than extended values): left to the program.
+// Whether a / b is taken here. A divisor below 1e-10 is refused by the
+// rewriting (and so is one whose value reads back as below NearZero: the
+// same divisors, decimals of 15 digits lying further apart than extended
+// values): left to the program.
+bool Divides(const ShortDecimal& a, const ShortDecimal& b) {
   const uint64_t divisor = Magnitude(b.digits);
   const int32_t below = -10 - b.exponent;  // 1e-10 = 10^below units of the divisor
   if (divisor == 0 || (below > 0 && (below > 15 || divisor < IntegerPowers[below]))) return false;
+  return a.digits == 0 || WithinBound(a.exponent - b.exponent);
+}
+
+bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+  if (!Divides(a, b)) return false;
   if (a.digits == 0) {
     r = {};
     return true;
   }
   const int32_t exponent = a.exponent - b.exponent;
-  if (!WithinBound(exponent)) return false;
-  // The digits' quotient as a double-double: the remainder of the rounded
-  // quotient is exact (both digits are below 2^50, and the product's part
-  // beside the dividend is exact), its quotient within half a unit.
-  const double dividend = static_cast<double>(a.digits);
-  const double by = static_cast<double>(b.digits);
-  double high = dividend / by;
-  const ExactProduct back = ExactProduct::Of(high, by);
-  double low = ((dividend - back.rounded) - back.error) / by;
-  int32_t shift = exponent;
-  if (std::fabs(high) < 0x1p-40) {
-    // Far more digits in the divisor: 10^15 times the quotient, within
-    // 2^-104 of it, to keep it where the rounding takes it.
-    constexpr double Scale = 1e15;
-    const ExactProduct scaled = ExactProduct::Of(high, Scale);
-    const double rest = scaled.error + low * Scale;
-    high = scaled.rounded + rest;
-    low = rest - (high - scaled.rounded);
-    shift -= 15;
+  // The digits' quotient in extended, within 2^-64 of it.
+  const Extended approximate = static_cast<Extended>(a.digits) / static_cast<Extended>(b.digits);
+  if (TryShortDecimal(approximate, static_cast<double>(std::fabs(approximate)) * ApproximateMargin,
+                      exponent, r)) {
+    return true;
   }
-  if (TryShortDecimal(high, low, std::fabs(high) * ProductMargin, shift, r)) return true;
   Extended left = 0;
   Extended right = 0;
   if (!TryExtendedOf(a, left) || !TryExtendedOf(b, right)) return false;
@@ -231,9 +203,10 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         if (IsBinary(op.code) && !use(op.b)) return std::nullopt;
         decimal.a = op.a;
         decimal.b = op.b;
-        if ((op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power) &&
+        if ((op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power ||
+             op.code == CompiledOpCode::Divide) &&
             (op.a == CompiledProgram::VariableSlot || op.b == CompiledProgram::VariableSlot)) {
-          decimals.multipliesVariable_ = true;
+          decimals.trimsVariable_ = true;
         }
         switch (op.code) {
           case CompiledOpCode::Multiply:
@@ -402,8 +375,9 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
   for (int i = 0; i < count; ++i) {
     ShortDecimal v;
     decided[i] = TryShortDecimalOfStored(xs[i], v);
-    // Products of x stay within 64 bits where its digits are few.
-    variable[i] = multipliesVariable_ ? WithoutTrailingZeros(v) : v;
+    // Products of x stay within 64 bits where its digits are few, and its
+    // quotients where the rounding takes them quickly.
+    variable[i] = trimsVariable_ ? WithoutTrailingZeros(v) : v;
     any = any || decided[i];
   }
   for (const Op& op : ops_) {
@@ -418,9 +392,15 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
       case Code::Square:
         any = ForLanes(count, decided, [&](int i) { return Product(a[i], a[i], r[i]); });
         break;
-      case Code::Divide:
-        any = ForLanes(count, decided, [&](int i) { return Quotient(a[i], b[i], r[i]); });
-        break;
+      case Code::Divide: {
+        // Four points at a time in double-double arithmetic where it decides
+        // them; the others in extended.
+        bool rounded[Lanes] = {};
+        if (lanes_) decimal_maths::TryQuotients(a, b, (count + 3) / 4 * 4, r, rounded);
+        any = ForLanes(count, decided, [&](int i) {
+          return (rounded[i] && Divides(a[i], b[i])) || Quotient(a[i], b[i], r[i]);
+        });
+      } break;
       case Code::Abs:
         for (int i = 0; i < count; ++i) {
           r[i] = {a[i].digits < 0 ? -a[i].digits : a[i].digits, a[i].exponent};

@@ -1,7 +1,8 @@
-// Sine, cosine, exponential and natural logarithm of short decimals in
-// double-double arithmetic, four decimals at a time, each with a bound of its
-// distance from what the extended routines of Maths.h give for the value the
-// decimal's text reads back as. The lanes and the products need AVX2 and
+// Sine, cosine, exponential and natural logarithm of short decimals, and
+// their quotients, in double-double arithmetic, four decimals at a time, each
+// with a bound of its distance from what the extended routines of Maths.h or
+// the extended division give for the values the decimals' texts read back
+// as. The lanes and the products need AVX2 and
 // fused multiply-add: callers ask only on a processor that has them.
 #pragma once
 
@@ -356,6 +357,49 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
     r[i] = {(negative >> i) & 1 ? -n : n, exponent};
   }
   return mask;
+}
+
+// The 15-digit roundings of the quotients a[i] / b[i] (i below count, a
+// multiple of 4 up to MostLanes) as the rewriting takes them, dividing the
+// values their texts read back as in extended arithmetic, where it divides
+// (the caller sees to that): decided[i] true, with r[i], where the quotient
+// of the digits as a double-double decides it (all but a few of the
+// quotients of nonzero digits with exponents near each other); r[i] may
+// change elsewhere too.
+__attribute__((target("avx2,fma"))) inline void TryQuotients(const ShortDecimal* a,
+                                                             const ShortDecimal* b, int count,
+                                                             ShortDecimal* r, bool* decided) {
+  for (int start = 0; start < count; start += 4) {
+    const ShortDecimal* x = a + start;
+    const ShortDecimal* y = b + start;
+    // Exact: below 2^50.
+    const Lanes dividend =
+        _mm256_setr_pd(static_cast<double>(x[0].digits), static_cast<double>(x[1].digits),
+                       static_cast<double>(x[2].digits), static_cast<double>(x[3].digits));
+    const Lanes divisor =
+        _mm256_setr_pd(static_cast<double>(y[0].digits), static_cast<double>(y[1].digits),
+                       static_cast<double>(y[2].digits), static_cast<double>(y[3].digits));
+    // The remainder of the rounded quotient is exact, and the low part the
+    // rest within half a unit: within 2^-104 of the digits' quotient.
+    const Lanes high = dividend / divisor;
+    const Lanes low = _mm256_fmadd_pd(-high, divisor, dividend) / divisor;
+    // Far more digits in the divisor: 10^15 times the quotient, where the
+    // rounding takes it.
+    const Lanes small = Below(Abs(high), Splat(0x1p-40));
+    const PairLanes scaled = Product(high, low, {Splat(1e15), Splat(0)});
+    const PairLanes quotient = {_mm256_blendv_pd(high, scaled.high, small),
+                                _mm256_blendv_pd(low, scaled.low, small)};
+    // The extended quotient of the read back values strays from the
+    // decimals' by 3 * 2^-64 of it at most.
+    const Lanes error = Abs(quotient.high) * 0x1p-62;
+    const int smallMask = _mm256_movemask_pd(small);
+    int32_t shift[4];
+    for (int i = 0; i < 4; ++i) {
+      shift[i] = x[i].exponent - y[i].exponent - ((smallMask >> i) & 1 ? 15 : 0);
+    }
+    const int mask = RoundedLanes(quotient, error, shift, r + start);
+    for (int i = 0; i < 4; ++i) decided[start + i] = (mask >> i) & 1;
+  }
 }
 
 // The most decimals taken at a time.
