@@ -194,6 +194,9 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
           break;
         }
         decimal.code = Code::Sum;
+        for (const Term& term : sum) {
+          if (term.slot == CompiledProgram::VariableSlot) decimals.trimsVariable_ = true;
+        }
         decimal.firstTerm = static_cast<int32_t>(decimals.terms_.size());
         decimal.termCount = static_cast<int32_t>(sum.size());
         decimals.terms_.insert(decimals.terms_.end(), sum.begin(), sum.end());
@@ -375,10 +378,14 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
   for (int i = 0; i < count; ++i) {
     ShortDecimal v;
     decided[i] = TryShortDecimalOfStored(xs[i], v);
-    // Products of x stay within 64 bits where its digits are few, and its
-    // quotients where the rounding takes them quickly.
-    variable[i] = trimsVariable_ ? WithoutTrailingZeros(v) : v;
+    variable[i] = v;
     any = any || decided[i];
+  }
+  // Products of x stay within 64 bits where its digits are few, its sums
+  // exact and its quotients where the rounding takes them quickly. A pass of
+  // its own: the processor overlaps the points of a short loop better.
+  if (trimsVariable_) {
+    for (int i = 0; i < count; ++i) variable[i] = WithoutTrailingZeros(variable[i]);
   }
   for (const Op& op : ops_) {
     if (!any) return;

@@ -57,7 +57,9 @@ class CompiledDecimals {
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
-  bool trimsVariable_ = false;  // x without the zeros at the end of its digits
+  // x without the zeros at the end of its digits, for products, quotients
+  // and sums.
+  bool trimsVariable_ = false;
   bool lanes_ = false;  // the processor has AVX2 and fused multiply-add
   // Lanes values per slot, slot after slot: slot 0 holds the points' x, the
   // constants are in place in every lane.
