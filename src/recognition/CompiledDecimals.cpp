@@ -49,7 +49,10 @@ uint64_t Magnitude(int64_t digits) {
   return TryShortDecimal(value, 0, 0, r);
 }
 
-bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+// The product where it has at most 15 digits, or is zero: true, with r;
+// false where Product has more to do.
+[[gnu::always_inline]] inline bool ShortProduct(const ShortDecimal& a, const ShortDecimal& b,
+                                                ShortDecimal& r) {
   if (a.digits == 0 || b.digits == 0) {
     r = {};  // a product with 0 is 0, whose text has no sign
     return true;
@@ -63,6 +66,13 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
     r = {exact, exponent};
     return true;
   }
+  return false;
+}
+
+bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+  if (ShortProduct(a, b, r)) return true;
+  const int32_t exponent = a.exponent + b.exponent;
+  if (!WithinBound(exponent)) return false;
   const bool negative = (a.digits < 0) != (b.digits < 0);
   // Exact in 128 bits: below 10^30.
   const unsigned __int128 product =
@@ -394,11 +404,34 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
     const ShortDecimal* b = slot + op.b;
     switch (op.code) {
       case Code::Multiply:
-        any = ForLanes(count, decided, [&](int i) { return Product(a[i], b[i], r[i]); });
+      case Code::Square: {
+        const ShortDecimal* by = op.code == Code::Square ? a : b;
+        // Products of few digits first; the others four at a time in
+        // double-double arithmetic where it decides them, then in wider
+        // integers and extended.
+        bool wide[Lanes];
+        bool anyWide = false;
+        for (int i = 0; i < count; ++i) {
+          wide[i] = decided[i] && !ShortProduct(a[i], by[i], r[i]);
+          anyWide = anyWide || wide[i];
+        }
+        if (!anyWide) break;
+        bool rounded[Lanes] = {};
+        ShortDecimal products[Lanes];
+        if (lanes_) decimal_maths::TryProducts(a, by, (count + 3) / 4 * 4, products, rounded);
+        any = false;
+        for (int i = 0; i < count; ++i) {
+          if (wide[i]) {
+            if (rounded[i] && WithinBound(a[i].exponent + by[i].exponent)) {
+              r[i] = products[i];
+            } else {
+              decided[i] = Product(a[i], by[i], r[i]);
+            }
+          }
+          any = any || decided[i];
+        }
         break;
-      case Code::Square:
-        any = ForLanes(count, decided, [&](int i) { return Product(a[i], a[i], r[i]); });
-        break;
+      }
       case Code::Divide: {
         // Four points at a time in double-double arithmetic where it decides
         // them; the others in extended.

@@ -1,5 +1,5 @@
 // Sine, cosine, exponential and natural logarithm of short decimals, and
-// their quotients, in double-double arithmetic, four decimals at a time, each
+// their products and quotients, in double-double arithmetic, four decimals at a time, each
 // with a bound of its distance from what the extended routines of Maths.h or
 // the extended division give for the values the decimals' texts read back
 // as. The lanes and the products need AVX2 and
@@ -357,6 +357,46 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
     r[i] = {(negative >> i) & 1 ? -n : n, exponent};
   }
   return mask;
+}
+
+// The 15-digit roundings of the products a[i] * b[i] (i below count, a
+// multiple of 4 up to MostLanes) as the rewriting takes them, multiplying the
+// values their texts read back as in extended arithmetic: decided[i] true,
+// with r[i], where the exact product of the digits as a double-double
+// decides it; r[i] may change elsewhere too. The exponents are left to the
+// caller.
+__attribute__((target("avx2,fma"))) inline void TryProducts(const ShortDecimal* a,
+                                                            const ShortDecimal* b, int count,
+                                                            ShortDecimal* r, bool* decided) {
+  for (int start = 0; start < count; start += 4) {
+    const ShortDecimal* x = a + start;
+    const ShortDecimal* y = b + start;
+    // Exact: below 2^50, and so their product as a double-double.
+    const Lanes left =
+        _mm256_setr_pd(static_cast<double>(x[0].digits), static_cast<double>(x[1].digits),
+                       static_cast<double>(x[2].digits), static_cast<double>(x[3].digits));
+    const Lanes right =
+        _mm256_setr_pd(static_cast<double>(y[0].digits), static_cast<double>(y[1].digits),
+                       static_cast<double>(y[2].digits), static_cast<double>(y[3].digits));
+    const PairLanes exact = TwoProduct(left, right);
+    // Many digits on both sides: 10^-15 times the product (within 2^-104 of
+    // it), where the rounding takes it.
+    const Lanes large = AtMost(Splat(0x1p80), Abs(exact.high));
+    const DoubleDouble& down = Powers.entries[PowerRange - 15];
+    const PairLanes scaled = Product(exact.high, exact.low, {Splat(down.high), Splat(down.low)});
+    const PairLanes product = {_mm256_blendv_pd(exact.high, scaled.high, large),
+                               _mm256_blendv_pd(exact.low, scaled.low, large)};
+    // The extended product of the read back values strays from the
+    // decimals' by 3 * 2^-64 of it at most.
+    const Lanes error = Abs(product.high) * 0x1p-62;
+    const int largeMask = _mm256_movemask_pd(large);
+    int32_t shift[4];
+    for (int i = 0; i < 4; ++i) {
+      shift[i] = x[i].exponent + y[i].exponent + ((largeMask >> i) & 1 ? 15 : 0);
+    }
+    const int mask = RoundedLanes(product, error, shift, r + start);
+    for (int i = 0; i < 4; ++i) decided[start + i] = (mask >> i) & 1;
+  }
 }
 
 // The 15-digit roundings of the quotients a[i] / b[i] (i below count, a

@@ -145,47 +145,58 @@ INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
                          ::testing::Values(Function::Sin, Function::Cos, Function::Exp,
                                            Function::Ln));
 
-// Quotients of decimals with few and many digits, over a wide range of
-// exponents, as many at a time as are taken: where decided, the digits of the
-// extended quotient of the values the texts read back as.
-TEST(DecimalQuotientsTest, RoundAsTheExtendedDivision) {
+// Products and quotients of decimals with few and many digits, over a wide
+// range of exponents, as many at a time as are taken: where decided, the
+// digits of the extended product or quotient of the values the texts read
+// back as.
+TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
     GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
   }
+  struct Operation {
+    const char* name;
+    void (*lanes)(const ShortDecimal*, const ShortDecimal*, int, ShortDecimal*, bool*);
+    Extended (*extended)(Extended, Extended);
+  };
+  const Operation operations[] = {
+      {"*", decimal_maths::TryProducts, [](Extended a, Extended b) { return a * b; }},
+      {"/", decimal_maths::TryQuotients, [](Extended a, Extended b) { return a / b; }},
+  };
   std::vector<ShortDecimal> values = Arguments();
   for (int i = 1; i <= 2000; ++i) values.push_back({i, -3});  // a plot's x and 1 + x^2
-  std::mt19937_64 random(11);
-  std::shuffle(values.begin(), values.end(), random);
+  std::shuffle(values.begin(), values.end(), std::mt19937_64(11));
   const int count = decimal_maths::MostLanes;
-  int decided = 0;
-  int compared = 0;
-  for (std::size_t start = 0; start + 2 * count <= values.size(); start += 2 * count) {
-    const ShortDecimal* a = &values[start];
-    const ShortDecimal* b = &values[start + count];
-    ShortDecimal r[decimal_maths::MostLanes];
-    bool taken[decimal_maths::MostLanes];
-    decimal_maths::TryQuotients(a, b, count, r, taken);
-    for (int i = 0; i < count; ++i) {
-      Extended left = 0;
-      Extended right = 0;
-      ASSERT_TRUE(TryExtendedOf(a[i], left) && TryExtendedOf(b[i], right));
-      if (right == 0) continue;
-      ++compared;
-      if (!taken[i]) continue;
-      ++decided;
-      // Read back from its text: the exponent may lie beyond the exact
-      // powers.
-      Extended got = 0;
-      ASSERT_TRUE(
-          TryTextToNumber(std::to_string(r[i].digits) + "E" + std::to_string(r[i].exponent), got));
-      const Extended expected = RoundTo15Digits(left / right);
-      ASSERT_TRUE(SameBits(got, expected))
-          << a[i].digits << "E" << a[i].exponent << " / " << b[i].digits << "E" << b[i].exponent
-          << ": " << r[i].digits << "E" << r[i].exponent << " against "
-          << static_cast<double>(expected);
+  for (const Operation& operation : operations) {
+    int decided = 0;
+    int compared = 0;
+    for (std::size_t start = 0; start + 2 * count <= values.size(); start += 2 * count) {
+      const ShortDecimal* a = &values[start];
+      const ShortDecimal* b = &values[start + count];
+      ShortDecimal r[decimal_maths::MostLanes];
+      bool taken[decimal_maths::MostLanes];
+      operation.lanes(a, b, count, r, taken);
+      for (int i = 0; i < count; ++i) {
+        Extended left = 0;
+        Extended right = 0;
+        ASSERT_TRUE(TryExtendedOf(a[i], left) && TryExtendedOf(b[i], right));
+        if (right == 0) continue;
+        ++compared;
+        if (!taken[i]) continue;
+        ++decided;
+        // Read back from its text: the exponent may lie beyond the exact
+        // powers.
+        Extended got = 0;
+        ASSERT_TRUE(TryTextToNumber(
+            std::to_string(r[i].digits) + "E" + std::to_string(r[i].exponent), got));
+        const Extended expected = RoundTo15Digits(operation.extended(left, right));
+        ASSERT_TRUE(SameBits(got, expected))
+            << a[i].digits << "E" << a[i].exponent << " " << operation.name << " " << b[i].digits
+            << "E" << b[i].exponent << ": " << r[i].digits << "E" << r[i].exponent << " against "
+            << static_cast<double>(expected);
+      }
     }
+    EXPECT_GT(decided * 10, compared * 9) << operation.name;
   }
-  EXPECT_GT(decided * 10, compared * 9);
 }
 
 // The powers of ten: the top 53 bits rounded, the rest within 2^-100.
