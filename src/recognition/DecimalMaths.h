@@ -301,7 +301,6 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
   double highs[4];
   _mm256_storeu_pd(highs, y.high);
   int64_t powers[4];
-  int64_t lowerPowers[4];
   int32_t ks[4];
   int inRange = 0;
   for (int i = 0; i < 4; ++i) {
@@ -309,25 +308,22 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
     const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
     const bool within = b >= LowestBinary && b <= HighestBinary;
     inRange |= within ? 1 << i : 0;
-    // 2^b 10^k lies in [1e14, 1e15): the value times 10^k below 2e15.
-    const int k = 14 - Decades.entries[(within ? b : 0) - LowestBinary];
+    // 10^d <= 2^b: 10^k times the value lies in [1e14, 1e15) for the k
+    // below, or one less from 10^(d+1) on. Where the high part alone
+    // chooses wrongly, the product lies just outside and is not decided.
+    const int d = within ? Decades.entries[b - LowestBinary] : 0;
+    const bool next = std::fabs(highs[i]) >= Powers.entries[d + 1 + PowerRange].high;
+    const int k = 14 - d - (next ? 1 : 0);
     ks[i] = k;
     powers[i] = k + PowerRange;
-    lowerPowers[i] = k - 1 + PowerRange;
   }
   const PairLanes power = Entries(Powers.entries, powers);
-  const PairLanes lowerPower = Entries(Powers.entries, lowerPowers);
   // |y| and its low part with the sign it has against the high.
   const Lanes sign = _mm256_and_pd(y.high, Splat(-0.0));
-  const Lanes a = Abs(y.high);
-  const Lanes aLow = _mm256_xor_pd(y.low, sign);
-  const PairLanes upper = Product(a, aLow, power);
-  const PairLanes lower = Product(a, aLow, lowerPower);
-  // At 10^15 and above, one power less.
-  const Lanes useLower = _mm256_cmp_pd(upper.high, Splat(1e15), _CMP_GE_OQ);
-  const Lanes high = _mm256_blendv_pd(upper.high, lower.high, useLower);
-  const Lanes low = _mm256_blendv_pd(upper.low, lower.low, useLower);
-  const Lanes scale = _mm256_blendv_pd(power.high, lowerPower.high, useLower);
+  const PairLanes scaled = Product(Abs(y.high), _mm256_xor_pd(y.low, sign), power);
+  const Lanes high = scaled.high;
+  const Lanes low = scaled.low;
+  const Lanes scale = power.high;
   // The nearest integer to the high part (below 2^51) and the rest, exact
   // but for the low part's last bit.
   const Lanes shifted = high + RoundingMagic;
@@ -337,19 +333,19 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
   const Lanes margin = error * scale * 0x1.004p0 + 0x1p-30;
   Lanes decided = Below(margin, Abs(Abs(rest) - 0.5));
   // Below 1e14 the digits are one place finer: the exact value must not lie
-  // there.
+  // there; nor at 1e15 or above, with one place less.
   decided = Both(decided, Below(margin, (nearest - 1e14) + rest));
+  decided = Both(decided, Below(high, Splat(1e15)));
   const Lanes up = _mm256_and_pd(_mm256_cmp_pd(rest, Splat(0.5), _CMP_GT_OQ), Splat(1));
   const Lanes down = _mm256_and_pd(_mm256_cmp_pd(rest, Splat(-0.5), _CMP_LT_OQ), Splat(1));
   int64_t digits[4];
   IntegersOf(shifted + up - down, digits);
-  const int lowerMask = _mm256_movemask_pd(useLower);
   const int mask = _mm256_movemask_pd(decided) & inRange;
   const int negative = _mm256_movemask_pd(y.high);
   for (int i = 0; i < 4; ++i) {
     if (!((mask >> i) & 1)) continue;
     int64_t n = digits[i];
-    int32_t exponent = shift[i] - ks[i] + ((lowerMask >> i) & 1);
+    int32_t exponent = shift[i] - ks[i];
     if (n == DigitsBeyond) {
       n /= 10;
       ++exponent;
