@@ -17,8 +17,7 @@ namespace {
 using short_decimal::DigitsBeyond;
 using short_decimal::IntegerPowers;
 
-static_assert(CompiledDecimals::Lanes == decimal_maths::MostLanes &&
-              CompiledDecimals::Lanes % 4 == 0);
+static_assert(CompiledDecimals::Lanes == decimal_maths::MostLanes);
 
 constexpr Extended NearZero = 1e-10L;
 
@@ -418,7 +417,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         if (!anyWide) break;
         bool rounded[Lanes] = {};
         ShortDecimal products[Lanes];
-        if (lanes_) decimal_maths::TryProducts(a, by, (count + 3) / 4 * 4, products, rounded);
+        if (lanes_)
+          decimal_maths::TryProducts(a, by, decimal_maths::Padded(count), products, rounded);
         any = false;
         for (int i = 0; i < count; ++i) {
           if (wide[i]) {
@@ -436,7 +436,7 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         // Four points at a time in double-double arithmetic where it decides
         // them; the others in extended.
         bool rounded[Lanes] = {};
-        if (lanes_) decimal_maths::TryQuotients(a, b, (count + 3) / 4 * 4, r, rounded);
+        if (lanes_) decimal_maths::TryQuotients(a, b, decimal_maths::Padded(count), r, rounded);
         any = ForLanes(count, decided, [&](int i) {
           return (rounded[i] && Divides(a[i], b[i])) || Quotient(a[i], b[i], r[i]);
         });
@@ -464,7 +464,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         // them; the others in extended.
         bool rounded[Lanes] = {};
         if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
-          decimal_maths::TryRoundedFunctions(op.function, a, (count + 3) / 4 * 4, r, rounded);
+          decimal_maths::TryRoundedFunctions(op.function, a, decimal_maths::Padded(count), r,
+                                             rounded);
         }
         any = ForLanes(count, decided, [&](int i) {
           return rounded[i] || Function(op.function, a[i], b[i], r[i]);

@@ -1,8 +1,8 @@
 // Sine, cosine, exponential and natural logarithm of short decimals, and
-// their products and quotients, in double-double arithmetic, four decimals at a time, each
-// with a bound of its distance from what the extended routines of Maths.h or
-// the extended division give for the values the decimals' texts read back
-// as. The lanes and the products need AVX2 and
+// their products and quotients, in double-double arithmetic, eight decimals
+// at a time, each with a bound of its distance from what the extended
+// routines of Maths.h or the extended operations give for the values the
+// decimals' texts read back as. The lanes and the products need AVX2 and
 // fused multiply-add: callers ask only on a processor that has them.
 #pragma once
 
@@ -70,23 +70,109 @@ constexpr double Ln2By64[3] = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62, 0x1.
 constexpr double SixtyFourByPi = 0x1.45f306dc9c883p+4;
 constexpr double SixtyFourByLn2 = 0x1.71547652b82fep+6;
 
-// Four doubles, one per decimal: the usual operators work lane by lane.
-using Lanes = __m256d;
+// The decimals taken at a time: eight, as two AVX2 vectors of four. Every
+// step works on both halves, side by side: the steps of the maths wait for
+// each other, and two chains at once keep the processor's units busy.
+inline constexpr int Width = 8;
 
-// Four double-doubles.
+// Counts rounded up to whole groups of Width.
+constexpr int Padded(int count) { return (count + Width - 1) / Width * Width; }
+
+using Quad = __m256d;
+
+// Eight doubles, one per decimal.
+struct Lanes {
+  Quad half[2];
+};
+
+// Eight double-doubles.
 struct PairLanes {
   Lanes high;
   Lanes low;
 };
 
-TRACELON_LANES Lanes Splat(double v) { return _mm256_set1_pd(v); }
+TRACELON_LANES Lanes Splat(double v) { return {{_mm256_set1_pd(v), _mm256_set1_pd(v)}}; }
 
-TRACELON_LANES Lanes Abs(Lanes a) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), a); }
+TRACELON_LANES Lanes operator+(Lanes a, Lanes b) {
+  return {{a.half[0] + b.half[0], a.half[1] + b.half[1]}};
+}
+TRACELON_LANES Lanes operator-(Lanes a, Lanes b) {
+  return {{a.half[0] - b.half[0], a.half[1] - b.half[1]}};
+}
+TRACELON_LANES Lanes operator*(Lanes a, Lanes b) {
+  return {{a.half[0] * b.half[0], a.half[1] * b.half[1]}};
+}
+TRACELON_LANES Lanes operator/(Lanes a, Lanes b) {
+  return {{a.half[0] / b.half[0], a.half[1] / b.half[1]}};
+}
+TRACELON_LANES Lanes operator-(Lanes a) { return {{-a.half[0], -a.half[1]}}; }
+TRACELON_LANES Lanes operator+(Lanes a, double b) { return a + Splat(b); }
+TRACELON_LANES Lanes operator-(Lanes a, double b) { return a - Splat(b); }
+TRACELON_LANES Lanes operator*(Lanes a, double b) { return a * Splat(b); }
+TRACELON_LANES Lanes operator+(double a, Lanes b) { return Splat(a) + b; }
+TRACELON_LANES Lanes operator-(double a, Lanes b) { return Splat(a) - b; }
+TRACELON_LANES Lanes operator*(double a, Lanes b) { return Splat(a) * b; }
 
-// All ones where a <= b holds, false for a NaN; and the lanes where both hold.
-TRACELON_LANES Lanes AtMost(Lanes a, Lanes b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
-TRACELON_LANES Lanes Below(Lanes a, Lanes b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
-TRACELON_LANES Lanes Both(Lanes a, Lanes b) { return _mm256_and_pd(a, b); }
+TRACELON_LANES Lanes Fma(Lanes a, Lanes b, Lanes c) {
+  return {{_mm256_fmadd_pd(a.half[0], b.half[0], c.half[0]),
+           _mm256_fmadd_pd(a.half[1], b.half[1], c.half[1])}};
+}
+
+TRACELON_LANES Lanes And(Lanes a, Lanes b) {
+  return {{_mm256_and_pd(a.half[0], b.half[0]), _mm256_and_pd(a.half[1], b.half[1])}};
+}
+
+TRACELON_LANES Lanes Xor(Lanes a, Lanes b) {
+  return {{_mm256_xor_pd(a.half[0], b.half[0]), _mm256_xor_pd(a.half[1], b.half[1])}};
+}
+
+TRACELON_LANES Lanes Abs(Lanes a) {
+  const Quad sign = _mm256_set1_pd(-0.0);
+  return {{_mm256_andnot_pd(sign, a.half[0]), _mm256_andnot_pd(sign, a.half[1])}};
+}
+
+// All ones where the comparison holds, false for a NaN; the lanes where both
+// hold; b where the mask is set, a elsewhere.
+template <int Predicate>
+TRACELON_LANES Lanes Compare(Lanes a, Lanes b) {
+  return {{_mm256_cmp_pd(a.half[0], b.half[0], Predicate),
+           _mm256_cmp_pd(a.half[1], b.half[1], Predicate)}};
+}
+TRACELON_LANES Lanes AtMost(Lanes a, Lanes b) { return Compare<_CMP_LE_OQ>(a, b); }
+TRACELON_LANES Lanes Below(Lanes a, Lanes b) { return Compare<_CMP_LT_OQ>(a, b); }
+TRACELON_LANES Lanes Both(Lanes a, Lanes b) { return And(a, b); }
+TRACELON_LANES Lanes Blend(Lanes a, Lanes b, Lanes mask) {
+  return {{_mm256_blendv_pd(a.half[0], b.half[0], mask.half[0]),
+           _mm256_blendv_pd(a.half[1], b.half[1], mask.half[1])}};
+}
+
+// One bit a lane: its sign, or whether its mask is set.
+TRACELON_LANES int MaskOf(Lanes a) {
+  return _mm256_movemask_pd(a.half[0]) | _mm256_movemask_pd(a.half[1]) << 4;
+}
+
+// Lanes built from registers: a vector load of values just stored one by one
+// would wait for the stores.
+TRACELON_LANES Lanes LanesOf(const double (&v)[Width]) {
+  return {{_mm256_setr_pd(v[0], v[1], v[2], v[3]), _mm256_setr_pd(v[4], v[5], v[6], v[7])}};
+}
+
+TRACELON_LANES Lanes LanesOfBits(const int64_t (&v)[Width]) {
+  return {{_mm256_castsi256_pd(_mm256_setr_epi64x(v[0], v[1], v[2], v[3])),
+           _mm256_castsi256_pd(_mm256_setr_epi64x(v[4], v[5], v[6], v[7]))}};
+}
+
+TRACELON_LANES void BitsOf(Lanes a, int64_t (&n)[Width]) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(n), _mm256_castpd_si256(a.half[0]));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(n + 4), _mm256_castpd_si256(a.half[1]));
+}
+
+// The digits of the decimals as doubles: exact, below 2^50.
+TRACELON_LANES Lanes DigitsOf(const ShortDecimal* d) {
+  double digits[Width];
+  for (int i = 0; i < Width; ++i) digits[i] = static_cast<double>(d[i].digits);
+  return LanesOf(digits);
+}
 
 // a + b and a * b exactly, as a rounded value and its error.
 TRACELON_LANES PairLanes TwoSum(Lanes a, Lanes b) {
@@ -103,48 +189,50 @@ TRACELON_LANES PairLanes FastTwoSum(Lanes a, Lanes b) {
 
 TRACELON_LANES PairLanes TwoProduct(Lanes a, Lanes b) {
   const Lanes p = a * b;
-  return {p, _mm256_fmadd_pd(a, b, -p)};
+  return {p, Fma(a, b, -p)};
+}
+
+// (high + low) * p, within 2^-100 of it.
+TRACELON_LANES PairLanes Product(Lanes high, Lanes low, const PairLanes& p) {
+  const PairLanes product = TwoProduct(high, p.high);
+  return FastTwoSum(product.high, product.low + (high * p.low + low * p.high));
 }
 
 // Adding and subtracting it rounds to an integer below 2^51; the sum's bits
 // less its own are that integer.
 constexpr double RoundingMagic = 0x1.8p52;
 
-TRACELON_LANES void IntegersOf(Lanes shifted, int64_t (&n)[4]) {
-  const __m256i integers = _mm256_sub_epi64(
-      _mm256_castpd_si256(shifted), _mm256_set1_epi64x(std::bit_cast<int64_t>(RoundingMagic)));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(n), integers);
+TRACELON_LANES void IntegersOf(Lanes shifted, int64_t (&n)[Width]) {
+  BitsOf(shifted, n);
+  for (int64_t& v : n) v -= std::bit_cast<int64_t>(RoundingMagic);
 }
 
 // The table's entries at the indices.
-TRACELON_LANES PairLanes Entries(const DoubleDouble* table, const int64_t (&index)[4]) {
-  const DoubleDouble& e0 = table[index[0]];
-  const DoubleDouble& e1 = table[index[1]];
-  const DoubleDouble& e2 = table[index[2]];
-  const DoubleDouble& e3 = table[index[3]];
-  return {_mm256_setr_pd(e0.high, e1.high, e2.high, e3.high),
-          _mm256_setr_pd(e0.low, e1.low, e2.low, e3.low)};
+TRACELON_LANES PairLanes Entries(const DoubleDouble* table, const int64_t (&index)[Width]) {
+  double highs[Width];
+  double lows[Width];
+  for (int i = 0; i < Width; ++i) {
+    highs[i] = table[index[i]].high;
+    lows[i] = table[index[i]].low;
+  }
+  return {LanesOf(highs), LanesOf(lows)};
 }
 
 // The decimals as double-doubles, within 2^-103 of them, where their powers
 // of ten are in the table.
 TRACELON_LANES Lanes DoubleDoubles(const ShortDecimal* d, PairLanes& x) {
-  int64_t index[4];
-  int64_t within[4];
-  for (int i = 0; i < 4; ++i) {
+  int64_t index[Width];
+  int64_t within[Width];
+  for (int i = 0; i < Width; ++i) {
     const bool taken = d[i].exponent >= -PowerRange && d[i].exponent <= PowerRange;
     within[i] = taken ? -1 : 0;
     index[i] = taken ? d[i].exponent + PowerRange : PowerRange;
   }
   const PairLanes power = Entries(Powers.entries, index);
-  // Exact: below 2^50. Lanes are built from registers: a vector load of
-  // values just stored one by one would wait for the stores.
-  const Lanes scaled =
-      _mm256_setr_pd(static_cast<double>(d[0].digits), static_cast<double>(d[1].digits),
-                     static_cast<double>(d[2].digits), static_cast<double>(d[3].digits));
+  const Lanes scaled = DigitsOf(d);
   const Lanes high = scaled * power.high;
-  x = FastTwoSum(high, _mm256_fmadd_pd(scaled, power.high, -high) + scaled * power.low);
-  return _mm256_castsi256_pd(_mm256_setr_epi64x(within[0], within[1], within[2], within[3]));
+  x = FastTwoSum(high, Fma(scaled, power.high, -high) + scaled * power.low);
+  return LanesOfBits(within);
 }
 
 // x - n * c for c = part[0] + part[1] + part[2] and an integer n with
@@ -152,7 +240,7 @@ TRACELON_LANES Lanes DoubleDoubles(const ShortDecimal* d, PairLanes& x) {
 // it and x are multiples of 2^-58 (2^-60 for ln 2/64) and the difference is
 // below 2^-5.
 TRACELON_LANES PairLanes Reduced(const PairLanes& x, Lanes n, const double (&part)[3]) {
-  const Lanes first = _mm256_fmadd_pd(-n, Splat(part[0]), x.high);
+  const Lanes first = Fma(-n, Splat(part[0]), x.high);
   const PairLanes second = TwoProduct(n, Splat(part[1]));
   const PairLanes r = TwoSum(first, -second.high);
   return FastTwoSum(r.high, r.low + ((x.low - second.low) - n * part[2]));
@@ -167,11 +255,11 @@ TRACELON_LANES Lanes Sine(const PairLanes& x, int quarter, PairLanes& y, Lanes& 
   const Lanes shifted = x.high * SixtyFourByPi + RoundingMagic;
   const Lanes n = shifted - RoundingMagic;
   const PairLanes r = Reduced(x, n, PiBy64);
-  int64_t index[4];
+  int64_t index[Width];
   IntegersOf(shifted, index);
-  int64_t sineIndex[4];
-  int64_t cosineIndex[4];
-  for (int i = 0; i < 4; ++i) {
+  int64_t sineIndex[Width];
+  int64_t cosineIndex[Width];
+  for (int i = 0; i < Width; ++i) {
     sineIndex[i] = (index[i] + 32 * quarter) & 127;
     cosineIndex[i] = (index[i] + 32 * quarter + 32) & 127;
   }
@@ -204,18 +292,17 @@ TRACELON_LANES Lanes Exponential(const PairLanes& x, PairLanes& y, Lanes& error)
   const Lanes shifted = x.high * SixtyFourByLn2 + RoundingMagic;
   const Lanes n = shifted - RoundingMagic;
   const PairLanes r = Reduced(x, n, Ln2By64);
-  int64_t index[4];
+  int64_t index[Width];
   IntegersOf(shifted, index);
-  int64_t entry[4];
-  int64_t scales[4];
-  for (int i = 0; i < 4; ++i) {
+  int64_t entry[Width];
+  int64_t scales[Width];
+  for (int i = 0; i < Width; ++i) {
     entry[i] = index[i] & 63;
     // Within the exponents where taken; any double elsewhere.
     scales[i] = static_cast<int64_t>(((index[i] >> 6) + 1023) & 0x7ff) << 52;
   }
   const PairLanes power = Entries(TwoPowerTable, entry);
-  const Lanes scale =
-      _mm256_castsi256_pd(_mm256_setr_epi64x(scales[0], scales[1], scales[2], scales[3]));
+  const Lanes scale = LanesOfBits(scales);
   const Lanes t = r.high;
   // e^r - 1 = r.high + expLow.
   const Lanes expLow = r.low + t * t * (E2 + t * (E3 + t * (E4 + t * (E5 + t * (E6 + t * E7)))));
@@ -233,20 +320,25 @@ TRACELON_LANES Lanes Exponential(const PairLanes& x, PairLanes& y, Lanes& error)
 TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
   Lanes taken = Both(AtMost(Splat(1e-300), x.high), AtMost(x.high, Splat(1e300)));
-  uint64_t bits[4];
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bits), _mm256_castpd_si256(x.high));
-  int exponents[4];
-  const LogEntry* entries[4];
-  int64_t unscales[4];
-  for (int i = 0; i < 4; ++i) {
-    exponents[i] = static_cast<int>((bits[i] >> 52) & 0x7ff) - 1023;
-    entries[i] = &LogTable[(bits[i] >> 46) & 63];
-    unscales[i] = static_cast<int64_t>((1023 - exponents[i]) & 0x7ff) << 52;
+  int64_t bits[Width];
+  BitsOf(x.high, bits);
+  double exponents[Width];
+  double reciprocals[Width];
+  double highs[Width];
+  double lows[Width];
+  int64_t unscales[Width];
+  for (int i = 0; i < Width; ++i) {
+    const uint64_t b = static_cast<uint64_t>(bits[i]);
+    const int exponent = static_cast<int>((b >> 52) & 0x7ff) - 1023;
+    const LogEntry& entry = LogTable[(b >> 46) & 63];
+    exponents[i] = exponent;
+    reciprocals[i] = entry.reciprocal;
+    highs[i] = entry.high;
+    lows[i] = entry.low;
+    unscales[i] = static_cast<int64_t>((1023 - exponent) & 0x7ff) << 52;
   }
-  const Lanes reciprocal = _mm256_setr_pd(entries[0]->reciprocal, entries[1]->reciprocal,
-                                          entries[2]->reciprocal, entries[3]->reciprocal);
-  const Lanes unscale =
-      _mm256_castsi256_pd(_mm256_setr_epi64x(unscales[0], unscales[1], unscales[2], unscales[3]));
+  const Lanes reciprocal = LanesOf(reciprocals);
+  const Lanes unscale = LanesOfBits(unscales);
   // m c near 1: its difference from 1 is exact.
   const PairLanes mc = TwoProduct(x.high * unscale, reciprocal);
   const PairLanes u = TwoSum(mc.high - 1, mc.low + x.low * unscale * reciprocal);
@@ -262,11 +354,9 @@ TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   // ln(1 + u) = u - u^2/2 + tail.
   const PairLanes series = TwoSum(u.high, -0.5 * u2.high);
   const Lanes seriesLow = series.low + u.low - 0.5 * (u2.low + 2 * u.high * u.low) + tail;
-  const Lanes e = _mm256_setr_pd(exponents[0], exponents[1], exponents[2], exponents[3]);
-  const Lanes entryHigh =
-      _mm256_setr_pd(entries[0]->high, entries[1]->high, entries[2]->high, entries[3]->high);
-  const Lanes entryLow =
-      _mm256_setr_pd(entries[0]->low, entries[1]->low, entries[2]->low, entries[3]->low);
+  const Lanes e = LanesOf(exponents);
+  const Lanes entryHigh = LanesOf(highs);
+  const Lanes entryLow = LanesOf(lows);
   const Lanes ln2High = Splat(static_cast<double>(Ln2High));
   const PairLanes base = TwoSum(e * ln2High, entryHigh);  // e Ln2High exact
   const PairLanes sum = TwoSum(base.high, series.high);
@@ -282,12 +372,6 @@ inline bool IsRoundedFunction(CompiledOpCode function) {
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
 }
 
-// (high + low) * p, within 2^-100 of it.
-TRACELON_LANES PairLanes Product(Lanes high, Lanes low, const PairLanes& p) {
-  const PairLanes product = TwoProduct(high, p.high);
-  return FastTwoSum(product.high, product.low + (high * p.low + low * p.high));
-}
-
 // The 15-digit roundings of y[i] * 10^shift[i], where each double-double
 // lies within error[i] of the exact value whose rounding is wanted: the
 // lanes decided, with r[i]; r[i] untouched elsewhere. As TryShortDecimal
@@ -295,16 +379,16 @@ TRACELON_LANES PairLanes Product(Lanes high, Lanes low, const PairLanes& p) {
 // double-double (within 2^-100 of it) for the k that puts it in [10^14,
 // 10^15), its nearest integer and the rest, decided where the rest is
 // further from one half than the error allows.
-TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (&shift)[4],
+TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (&shift)[Width],
                                 ShortDecimal* r) {
   using namespace short_decimal;
-  double highs[4];
-  _mm256_storeu_pd(highs, y.high);
-  int64_t powers[4];
-  int32_t ks[4];
+  int64_t highs[Width];
+  BitsOf(y.high, highs);
+  int64_t powers[Width];
+  int32_t ks[Width];
   int inRange = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint64_t bits = std::bit_cast<uint64_t>(highs[i]);
+  for (int i = 0; i < Width; ++i) {
+    const uint64_t bits = static_cast<uint64_t>(highs[i]);
     const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
     const bool within = b >= LowestBinary && b <= HighestBinary;
     inRange |= within ? 1 << i : 0;
@@ -312,37 +396,37 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
     // below, or one less from 10^(d+1) on. Where the high part alone
     // chooses wrongly, the product lies just outside and is not decided.
     const int d = within ? Decades.entries[b - LowestBinary] : 0;
-    const bool next = std::fabs(highs[i]) >= Powers.entries[d + 1 + PowerRange].high;
+    const double magnitude = std::bit_cast<double>(bits & ~(uint64_t{1} << 63));
+    const bool next = magnitude >= Powers.entries[d + 1 + PowerRange].high;
     const int k = 14 - d - (next ? 1 : 0);
     ks[i] = k;
     powers[i] = k + PowerRange;
   }
   const PairLanes power = Entries(Powers.entries, powers);
   // |y| and its low part with the sign it has against the high.
-  const Lanes sign = _mm256_and_pd(y.high, Splat(-0.0));
-  const PairLanes scaled = Product(Abs(y.high), _mm256_xor_pd(y.low, sign), power);
+  const Lanes sign = And(y.high, Splat(-0.0));
+  const PairLanes scaled = Product(Abs(y.high), Xor(y.low, sign), power);
   const Lanes high = scaled.high;
   const Lanes low = scaled.low;
-  const Lanes scale = power.high;
   // The nearest integer to the high part (below 2^51) and the rest, exact
   // but for the low part's last bit.
   const Lanes shifted = high + RoundingMagic;
   const Lanes nearest = shifted - RoundingMagic;
   const Lanes rest = (high - nearest) + low;
   // In units of the last digit: the error, and room for the arithmetic's.
-  const Lanes margin = error * scale * 0x1.004p0 + 0x1p-30;
+  const Lanes margin = error * power.high * 0x1.004p0 + 0x1p-30;
   Lanes decided = Below(margin, Abs(Abs(rest) - 0.5));
   // Below 1e14 the digits are one place finer: the exact value must not lie
   // there; nor at 1e15 or above, with one place less.
   decided = Both(decided, Below(margin, (nearest - 1e14) + rest));
   decided = Both(decided, Below(high, Splat(1e15)));
-  const Lanes up = _mm256_and_pd(_mm256_cmp_pd(rest, Splat(0.5), _CMP_GT_OQ), Splat(1));
-  const Lanes down = _mm256_and_pd(_mm256_cmp_pd(rest, Splat(-0.5), _CMP_LT_OQ), Splat(1));
-  int64_t digits[4];
+  const Lanes up = And(Compare<_CMP_GT_OQ>(rest, Splat(0.5)), Splat(1));
+  const Lanes down = And(Compare<_CMP_LT_OQ>(rest, Splat(-0.5)), Splat(1));
+  int64_t digits[Width];
   IntegersOf(shifted + up - down, digits);
-  const int mask = _mm256_movemask_pd(decided) & inRange;
-  const int negative = _mm256_movemask_pd(y.high);
-  for (int i = 0; i < 4; ++i) {
+  const int mask = MaskOf(decided) & inRange;
+  const int negative = MaskOf(y.high);
+  for (int i = 0; i < Width; ++i) {
     if (!((mask >> i) & 1)) continue;
     int64_t n = digits[i];
     int32_t exponent = shift[i] - ks[i];
@@ -356,102 +440,91 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
 }
 
 // The 15-digit roundings of the products a[i] * b[i] (i below count, a
-// multiple of 4 up to MostLanes) as the rewriting takes them, multiplying the
-// values their texts read back as in extended arithmetic: decided[i] true,
-// with r[i], where the exact product of the digits as a double-double
+// multiple of Width up to MostLanes) as the rewriting takes them, multiplying
+// the values their texts read back as in extended arithmetic: decided[i]
+// true, with r[i], where the exact product of the digits as a double-double
 // decides it; r[i] may change elsewhere too. The exponents are left to the
 // caller.
 __attribute__((target("avx2,fma"))) inline void TryProducts(const ShortDecimal* a,
                                                             const ShortDecimal* b, int count,
                                                             ShortDecimal* r, bool* decided) {
-  for (int start = 0; start < count; start += 4) {
+  for (int start = 0; start < count; start += Width) {
     const ShortDecimal* x = a + start;
     const ShortDecimal* y = b + start;
-    // Exact: below 2^50, and so their product as a double-double.
-    const Lanes left =
-        _mm256_setr_pd(static_cast<double>(x[0].digits), static_cast<double>(x[1].digits),
-                       static_cast<double>(x[2].digits), static_cast<double>(x[3].digits));
-    const Lanes right =
-        _mm256_setr_pd(static_cast<double>(y[0].digits), static_cast<double>(y[1].digits),
-                       static_cast<double>(y[2].digits), static_cast<double>(y[3].digits));
-    const PairLanes exact = TwoProduct(left, right);
+    // Exact, as the digits are below 2^50.
+    const PairLanes exact = TwoProduct(DigitsOf(x), DigitsOf(y));
     // Many digits on both sides: 10^-15 times the product (within 2^-104 of
     // it), where the rounding takes it.
     const Lanes large = AtMost(Splat(0x1p80), Abs(exact.high));
     const DoubleDouble& down = Powers.entries[PowerRange - 15];
     const PairLanes scaled = Product(exact.high, exact.low, {Splat(down.high), Splat(down.low)});
-    const PairLanes product = {_mm256_blendv_pd(exact.high, scaled.high, large),
-                               _mm256_blendv_pd(exact.low, scaled.low, large)};
+    const PairLanes product = {Blend(exact.high, scaled.high, large),
+                               Blend(exact.low, scaled.low, large)};
     // The extended product of the read back values strays from the
     // decimals' by 3 * 2^-64 of it at most.
     const Lanes error = Abs(product.high) * 0x1p-62;
-    const int largeMask = _mm256_movemask_pd(large);
-    int32_t shift[4];
-    for (int i = 0; i < 4; ++i) {
+    const int largeMask = MaskOf(large);
+    int32_t shift[Width];
+    for (int i = 0; i < Width; ++i) {
       shift[i] = x[i].exponent + y[i].exponent + ((largeMask >> i) & 1 ? 15 : 0);
     }
     const int mask = RoundedLanes(product, error, shift, r + start);
-    for (int i = 0; i < 4; ++i) decided[start + i] = (mask >> i) & 1;
+    for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
   }
 }
 
 // The 15-digit roundings of the quotients a[i] / b[i] (i below count, a
-// multiple of 4 up to MostLanes) as the rewriting takes them, dividing the
-// values their texts read back as in extended arithmetic, where it divides
-// (the caller sees to that): decided[i] true, with r[i], where the quotient
-// of the digits as a double-double decides it (all but a few of the
+// multiple of Width up to MostLanes) as the rewriting takes them, dividing
+// the values their texts read back as in extended arithmetic, where it
+// divides (the caller sees to that): decided[i] true, with r[i], where the
+// quotient of the digits as a double-double decides it (all but a few of the
 // quotients of nonzero digits with exponents near each other); r[i] may
 // change elsewhere too.
 __attribute__((target("avx2,fma"))) inline void TryQuotients(const ShortDecimal* a,
                                                              const ShortDecimal* b, int count,
                                                              ShortDecimal* r, bool* decided) {
-  for (int start = 0; start < count; start += 4) {
+  for (int start = 0; start < count; start += Width) {
     const ShortDecimal* x = a + start;
     const ShortDecimal* y = b + start;
-    // Exact: below 2^50.
-    const Lanes dividend =
-        _mm256_setr_pd(static_cast<double>(x[0].digits), static_cast<double>(x[1].digits),
-                       static_cast<double>(x[2].digits), static_cast<double>(x[3].digits));
-    const Lanes divisor =
-        _mm256_setr_pd(static_cast<double>(y[0].digits), static_cast<double>(y[1].digits),
-                       static_cast<double>(y[2].digits), static_cast<double>(y[3].digits));
+    const Lanes dividend = DigitsOf(x);
+    const Lanes divisor = DigitsOf(y);
     // The remainder of the rounded quotient is exact, and the low part the
     // rest within half a unit: within 2^-104 of the digits' quotient.
     const Lanes high = dividend / divisor;
-    const Lanes low = _mm256_fmadd_pd(-high, divisor, dividend) / divisor;
+    const Lanes low = Fma(-high, divisor, dividend) / divisor;
     // Far more digits in the divisor: 10^15 times the quotient, where the
     // rounding takes it.
     const Lanes small = Below(Abs(high), Splat(0x1p-40));
     const PairLanes scaled = Product(high, low, {Splat(1e15), Splat(0)});
-    const PairLanes quotient = {_mm256_blendv_pd(high, scaled.high, small),
-                                _mm256_blendv_pd(low, scaled.low, small)};
+    const PairLanes quotient = {Blend(high, scaled.high, small), Blend(low, scaled.low, small)};
     // The extended quotient of the read back values strays from the
     // decimals' by 3 * 2^-64 of it at most.
     const Lanes error = Abs(quotient.high) * 0x1p-62;
-    const int smallMask = _mm256_movemask_pd(small);
-    int32_t shift[4];
-    for (int i = 0; i < 4; ++i) {
+    const int smallMask = MaskOf(small);
+    int32_t shift[Width];
+    for (int i = 0; i < Width; ++i) {
       shift[i] = x[i].exponent - y[i].exponent - ((smallMask >> i) & 1 ? 15 : 0);
     }
     const int mask = RoundedLanes(quotient, error, shift, r + start);
-    for (int i = 0; i < 4; ++i) decided[start + i] = (mask >> i) & 1;
+    for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
   }
 }
 
 // The most decimals taken at a time.
 inline constexpr int MostLanes = 64;
+static_assert(MostLanes % Width == 0);
 
 // The 15-digit roundings of the sine, cosine, exponential or logarithm (a
 // function that IsRoundedFunction takes) of the values that the texts of
-// d[0 ... count) read back as, count a multiple of 4 up to MostLanes:
+// d[0 ... count) read back as, count a multiple of Width up to MostLanes:
 // decided[i] true, with r[i], where the double-double result decides it;
 // r[i] may change elsewhere too.
 __attribute__((target("avx2,fma"))) inline void TryRoundedFunctions(CompiledOpCode function,
                                                                     const ShortDecimal* d,
                                                                     int count, ShortDecimal* r,
                                                                     bool* decided) {
-  constexpr int32_t NoShift[4] = {};
-  for (int start = 0; start < count; start += 4) {
+  constexpr int32_t NoShift[Width] = {};
+  for (int start = 0; start < count; start += Width) {
     PairLanes x;
     Lanes taken = DoubleDoubles(d + start, x);
     PairLanes y;
@@ -474,8 +547,8 @@ __attribute__((target("avx2,fma"))) inline void TryRoundedFunctions(CompiledOpCo
         taken = Both(taken, Logarithm(x, y, error));
         break;
     }
-    const int mask = _mm256_movemask_pd(taken) & RoundedLanes(y, error, NoShift, r + start);
-    for (int i = 0; i < 4; ++i) decided[start + i] = (mask >> i) & 1;
+    const int mask = MaskOf(taken) & RoundedLanes(y, error, NoShift, r + start);
+    for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
   }
 }
 

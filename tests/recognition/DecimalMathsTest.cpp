@@ -101,7 +101,7 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   }
   // Mixed: neighbours from far apart in the list.
   std::shuffle(arguments.begin(), arguments.end(), std::mt19937_64(5));
-  while (arguments.size() % 4 != 0) arguments.push_back({1, 0});
+  while (arguments.size() % decimal_maths::Width != 0) arguments.push_back({1, 0});
   int decided = 0;
   for (std::size_t start = 0; start < arguments.size(); start += decimal_maths::MostLanes) {
     const int count =
@@ -130,13 +130,16 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
 // points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   int decided = 0;
-  for (int i = 1; i <= 10000; i += 4) {
-    ShortDecimal d[4];
-    for (int j = 0; j < 4; ++j) d[j] = {GetParam() == Function::Ln ? i + j : i + j - 5000, -3};
-    ShortDecimal r[4];
-    bool taken[4];
-    decimal_maths::TryRoundedFunctions(GetParam(), d, 4, r, taken);
-    for (bool t : taken) decided += t;
+  constexpr int Width = decimal_maths::Width;
+  for (int i = 1; i <= 10000; i += Width) {
+    ShortDecimal d[Width];
+    for (int j = 0; j < Width; ++j) {
+      d[j] = {GetParam() == Function::Ln ? i + j : i + j - 5000, -3};
+    }
+    ShortDecimal r[Width];
+    bool taken[Width];
+    decimal_maths::TryRoundedFunctions(GetParam(), d, Width, r, taken);
+    for (int j = 0; j < Width && i + j <= 10000; ++j) decided += taken[j];
   }
   EXPECT_GT(decided, 9900);
 }
