@@ -174,6 +174,57 @@ TRACELON_LANES Lanes DigitsOf(const ShortDecimal* d) {
   return LanesOf(digits);
 }
 
+// The biased exponent fields of nonnegative doubles, 64 bits a lane.
+struct Fields {
+  __m256i half[2];
+};
+
+TRACELON_LANES Fields ExponentFields(Lanes magnitude) {
+  return {{_mm256_srli_epi64(_mm256_castpd_si256(magnitude.half[0]), 52),
+           _mm256_srli_epi64(_mm256_castpd_si256(magnitude.half[1]), 52)}};
+}
+
+// Fields less the bias, as doubles: each put into the digits of 2^52, less
+// 2^52 and the bias.
+TRACELON_LANES Lanes Unbiased(const Fields& f) {
+  const __m256i two52 = _mm256_castpd_si256(_mm256_set1_pd(0x1p52));
+  return Lanes{{_mm256_castsi256_pd(_mm256_or_si256(f.half[0], two52)),
+                _mm256_castsi256_pd(_mm256_or_si256(f.half[1], two52))}} -
+         (0x1p52 + 1023);
+}
+
+// The binary exponents b of nonnegative doubles, 2^b <= v < 2^(b+1) for
+// the normal ones.
+TRACELON_LANES Lanes BinaryExponents(Lanes magnitude) {
+  return Unbiased(ExponentFields(magnitude));
+}
+
+// 2^-b for the fields' b, where it is a normal double (anything elsewhere).
+TRACELON_LANES Lanes InversePowers(const Fields& f) {
+  const __m256i top = _mm256_set1_epi64x(2046);
+  return {{_mm256_castsi256_pd(_mm256_slli_epi64(_mm256_sub_epi64(top, f.half[0]), 52)),
+           _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_sub_epi64(top, f.half[1]), 52))}};
+}
+
+TRACELON_LANES Lanes Floor(Lanes a) {
+  return {{_mm256_floor_pd(a.half[0]), _mm256_floor_pd(a.half[1])}};
+}
+
+// floor(b log10 2) is the decade of 2^b, b within the rounding's binary
+// exponents.
+constexpr double Log10Of2 = 0.30102999566398119521;
+
+constexpr bool DecadesFromLog10Of2() {
+  for (int b = short_decimal::LowestBinary; b <= short_decimal::HighestBinary; ++b) {
+    const double product = b * Log10Of2;
+    const int truncated = static_cast<int>(product);
+    const int floor = truncated - (product < truncated ? 1 : 0);
+    if (floor != short_decimal::Decades.entries[b - short_decimal::LowestBinary]) return false;
+  }
+  return true;
+}
+static_assert(DecadesFromLog10Of2());
+
 // a + b and a * b exactly, as a rounded value and its error.
 TRACELON_LANES PairLanes TwoSum(Lanes a, Lanes b) {
   const Lanes s = a + b;
@@ -203,8 +254,12 @@ TRACELON_LANES PairLanes Product(Lanes high, Lanes low, const PairLanes& p) {
 constexpr double RoundingMagic = 0x1.8p52;
 
 TRACELON_LANES void IntegersOf(Lanes shifted, int64_t (&n)[Width]) {
-  BitsOf(shifted, n);
-  for (int64_t& v : n) v -= std::bit_cast<int64_t>(RoundingMagic);
+  // Wrapping around in the lanes that hold no such integer.
+  const __m256i magic = _mm256_set1_epi64x(std::bit_cast<int64_t>(RoundingMagic));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(n),
+                      _mm256_sub_epi64(_mm256_castpd_si256(shifted.half[0]), magic));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(n + 4),
+                      _mm256_sub_epi64(_mm256_castpd_si256(shifted.half[1]), magic));
 }
 
 // The table's entries at the indices.
@@ -260,8 +315,10 @@ TRACELON_LANES Lanes Sine(const PairLanes& x, int quarter, PairLanes& y, Lanes& 
   int64_t sineIndex[Width];
   int64_t cosineIndex[Width];
   for (int i = 0; i < Width; ++i) {
-    sineIndex[i] = (index[i] + 32 * quarter) & 127;
-    cosineIndex[i] = (index[i] + 32 * quarter + 32) & 127;
+    // Modulo 2^64 in the lanes not taken, whose index is any.
+    const uint64_t n = static_cast<uint64_t>(index[i]) + 32 * static_cast<uint64_t>(quarter);
+    sineIndex[i] = static_cast<int64_t>(n & 127);
+    cosineIndex[i] = static_cast<int64_t>((n + 32) & 127);
   }
   const PairLanes sine = Entries(SineTable, sineIndex);
   const PairLanes cosine = Entries(SineTable, cosineIndex);
@@ -320,25 +377,22 @@ TRACELON_LANES Lanes Exponential(const PairLanes& x, PairLanes& y, Lanes& error)
 TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
   Lanes taken = Both(AtMost(Splat(1e-300), x.high), AtMost(x.high, Splat(1e300)));
+  // Where taken, x is positive: its exponent field is its top bits.
+  const Fields fields = ExponentFields(Abs(x.high));
+  const Lanes e = Unbiased(fields);
+  const Lanes unscale = InversePowers(fields);
   int64_t bits[Width];
   BitsOf(x.high, bits);
-  double exponents[Width];
   double reciprocals[Width];
   double highs[Width];
   double lows[Width];
-  int64_t unscales[Width];
   for (int i = 0; i < Width; ++i) {
-    const uint64_t b = static_cast<uint64_t>(bits[i]);
-    const int exponent = static_cast<int>((b >> 52) & 0x7ff) - 1023;
-    const LogEntry& entry = LogTable[(b >> 46) & 63];
-    exponents[i] = exponent;
+    const LogEntry& entry = LogTable[(static_cast<uint64_t>(bits[i]) >> 46) & 63];
     reciprocals[i] = entry.reciprocal;
     highs[i] = entry.high;
     lows[i] = entry.low;
-    unscales[i] = static_cast<int64_t>((1023 - exponent) & 0x7ff) << 52;
   }
   const Lanes reciprocal = LanesOf(reciprocals);
-  const Lanes unscale = LanesOfBits(unscales);
   // m c near 1: its difference from 1 is exact.
   const PairLanes mc = TwoProduct(x.high * unscale, reciprocal);
   const PairLanes u = TwoSum(mc.high - 1, mc.low + x.low * unscale * reciprocal);
@@ -354,7 +408,6 @@ TRACELON_LANES Lanes Logarithm(const PairLanes& x, PairLanes& y, Lanes& error) {
   // ln(1 + u) = u - u^2/2 + tail.
   const PairLanes series = TwoSum(u.high, -0.5 * u2.high);
   const Lanes seriesLow = series.low + u.low - 0.5 * (u2.low + 2 * u.high * u.low) + tail;
-  const Lanes e = LanesOf(exponents);
   const Lanes entryHigh = LanesOf(highs);
   const Lanes entryLow = LanesOf(lows);
   const Lanes ln2High = Splat(static_cast<double>(Ln2High));
@@ -382,40 +435,35 @@ inline bool IsRoundedFunction(CompiledOpCode function) {
 TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (&shift)[Width],
                                 ShortDecimal* r) {
   using namespace short_decimal;
-  int64_t highs[Width];
-  BitsOf(y.high, highs);
-  int64_t powers[Width];
-  int32_t ks[Width];
-  int inRange = 0;
-  for (int i = 0; i < Width; ++i) {
-    const uint64_t bits = static_cast<uint64_t>(highs[i]);
-    const int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
-    const bool within = b >= LowestBinary && b <= HighestBinary;
-    inRange |= within ? 1 << i : 0;
-    // 10^d <= 2^b: 10^k times the value lies in [1e14, 1e15) for the k
-    // below, or one less from 10^(d+1) on. Where the high part alone
-    // chooses wrongly, the product lies just outside and is not decided.
-    const int d = within ? Decades.entries[b - LowestBinary] : 0;
-    const double magnitude = std::bit_cast<double>(bits & ~(uint64_t{1} << 63));
-    const bool next = magnitude >= Powers.entries[d + 1 + PowerRange].high;
-    const int k = 14 - d - (next ? 1 : 0);
-    ks[i] = k;
-    powers[i] = k + PowerRange;
-  }
-  const PairLanes power = Entries(Powers.entries, powers);
   // |y| and its low part with the sign it has against the high.
   const Lanes sign = And(y.high, Splat(-0.0));
-  const PairLanes scaled = Product(Abs(y.high), Xor(y.low, sign), power);
-  const Lanes high = scaled.high;
-  const Lanes low = scaled.low;
+  const Lanes magnitude = Abs(y.high);
+  const Lanes b = BinaryExponents(magnitude);
+  const Lanes inRange = Both(AtMost(Splat(LowestBinary), b), AtMost(b, Splat(HighestBinary)));
+  // 10^d <= 2^b < 10^(d+1): 10^(14-d) times the value lies in [1e14, 2e15),
+  // and a tenth of that from 1e15 on.
+  const Lanes decade = Floor(Blend(Splat(0), b, inRange) * Log10Of2);
+  const Lanes k = 14 - decade;
+  int64_t powers[Width];
+  IntegersOf(k + (PowerRange + RoundingMagic), powers);
+  const PairLanes power = Entries(Powers.entries, powers);
+  const PairLanes upper = Product(magnitude, Xor(y.low, sign), power);
+  const Lanes over = AtMost(Splat(1e15), upper.high);
+  const DoubleDouble& tenth = Powers.entries[PowerRange - 1];
+  const PairLanes lower = Product(upper.high, upper.low, {Splat(tenth.high), Splat(tenth.low)});
+  const Lanes high = Blend(upper.high, lower.high, over);
+  const Lanes low = Blend(upper.low, lower.low, over);
+  const Lanes scale = Blend(power.high, power.high * 0.1, over);
+  int64_t ks[Width];
+  IntegersOf(k - And(over, Splat(1)) + RoundingMagic, ks);
   // The nearest integer to the high part (below 2^51) and the rest, exact
   // but for the low part's last bit.
   const Lanes shifted = high + RoundingMagic;
   const Lanes nearest = shifted - RoundingMagic;
   const Lanes rest = (high - nearest) + low;
   // In units of the last digit: the error, and room for the arithmetic's.
-  const Lanes margin = error * power.high * 0x1.004p0 + 0x1p-30;
-  Lanes decided = Below(margin, Abs(Abs(rest) - 0.5));
+  const Lanes margin = error * scale * 0x1.004p0 + 0x1p-30;
+  Lanes decided = Both(inRange, Below(margin, Abs(Abs(rest) - 0.5)));
   // Below 1e14 the digits are one place finer: the exact value must not lie
   // there; nor at 1e15 or above, with one place less.
   decided = Both(decided, Below(margin, (nearest - 1e14) + rest));
@@ -424,12 +472,12 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
   const Lanes down = And(Compare<_CMP_LT_OQ>(rest, Splat(-0.5)), Splat(1));
   int64_t digits[Width];
   IntegersOf(shifted + up - down, digits);
-  const int mask = MaskOf(decided) & inRange;
+  const int mask = MaskOf(decided);
   const int negative = MaskOf(y.high);
   for (int i = 0; i < Width; ++i) {
     if (!((mask >> i) & 1)) continue;
     int64_t n = digits[i];
-    int32_t exponent = shift[i] - ks[i];
+    int32_t exponent = shift[i] - static_cast<int32_t>(ks[i]);
     if (n == DigitsBeyond) {
       n /= 10;
       ++exponent;
