@@ -160,92 +160,81 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   auto isTwo = [&](int32_t slot) {
     return slot != CompiledProgram::VariableSlot && program.initialSlots[slot] == 2;
   };
-  std::vector<Term> sum;
-  for (CompiledOp op : program.ops) {
+  auto add = [&](Op decimal, int32_t result) {
+    decimal.result = result;
+    known[result] = true;
+    decimals.ops_.push_back(decimal);
+  };
+  const auto sum = [&](const CompiledOp& op, const std::vector<CompiledTerm>& terms) {
+    if (terms.empty() || (terms.size() == 1 && !terms[0].minus)) {
+      // Nothing: 0, whose slot holds it already; one value: itself.
+      if (!terms.empty()) source[op.result] = terms[0].slot;
+      known[op.result] = true;
+      return true;
+    }
     Op decimal;
-    switch (op.code) {
-      case CompiledOpCode::SumStart:
-      case CompiledOpCode::OutputStart:
-        sum.clear();
-        continue;
-      case CompiledOpCode::SumAdd:
-      case CompiledOpCode::SumSubtract:
-      case CompiledOpCode::OutputAdd:
-      case CompiledOpCode::OutputSubtract:
-        if (!use(op.a)) return std::nullopt;
-        sum.push_back({op.a, op.code == CompiledOpCode::SumSubtract ||
-                                 op.code == CompiledOpCode::OutputSubtract});
-        continue;
-      case CompiledOpCode::Succeed: {
-        decimals.outputTerms_ = sum;
-        // From slots to where their lanes start.
-        for (Op& built : decimals.ops_) {
-          built.a *= Lanes;
-          built.b *= Lanes;
-          built.result *= Lanes;
-        }
-        for (Term& term : decimals.terms_) term.slot *= Lanes;
-        for (Term& term : decimals.outputTerms_) term.slot *= Lanes;
-        return decimals;
+    if (terms.size() == 1) {
+      decimal.code = Code::Negate;
+      decimal.a = terms[0].slot;
+    } else {
+      decimal.code = Code::Sum;
+      for (const CompiledTerm& term : terms) {
+        if (term.slot == CompiledProgram::VariableSlot) decimals.trimsVariable_ = true;
       }
-      case CompiledOpCode::Fail:
-        return std::nullopt;
-      case CompiledOpCode::SumEnd:
-        if (sum.empty() || (sum.size() == 1 && !sum[0].minus)) {
-          // Nothing: 0, whose slot holds it already; one value: itself.
-          if (!sum.empty()) source[op.result] = sum[0].slot;
-          known[op.result] = true;
-          continue;
-        }
-        if (sum.size() == 1) {
-          decimal.code = Code::Negate;
-          decimal.a = sum[0].slot;
-          break;
-        }
-        decimal.code = Code::Sum;
-        for (const Term& term : sum) {
-          if (term.slot == CompiledProgram::VariableSlot) decimals.trimsVariable_ = true;
-        }
-        decimal.firstTerm = static_cast<int32_t>(decimals.terms_.size());
-        decimal.termCount = static_cast<int32_t>(sum.size());
-        decimals.terms_.insert(decimals.terms_.end(), sum.begin(), sum.end());
+      decimal.firstTerm = static_cast<int32_t>(decimals.terms_.size());
+      decimal.termCount = static_cast<int32_t>(terms.size());
+      decimals.terms_.insert(decimals.terms_.end(), terms.begin(), terms.end());
+    }
+    add(decimal, op.result);
+    return true;
+  };
+  const auto operation = [&](CompiledOp op) {
+    if (!use(op.a)) return false;
+    if (IsBinary(op.code) && !use(op.b)) return false;
+    Op decimal;
+    decimal.a = op.a;
+    decimal.b = op.b;
+    if ((op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power ||
+         op.code == CompiledOpCode::Divide) &&
+        (op.a == CompiledProgram::VariableSlot || op.b == CompiledProgram::VariableSlot)) {
+      decimals.trimsVariable_ = true;
+    }
+    switch (op.code) {
+      case CompiledOpCode::Multiply:
+        decimal.code = Code::Multiply;
+        break;
+      case CompiledOpCode::Power:
+        // The square is one product, as the power takes it.
+        decimal.code = isTwo(op.b) ? Code::Square : Code::Function;
+        break;
+      case CompiledOpCode::Divide:
+        decimal.code = Code::Divide;
+        break;
+      case CompiledOpCode::Abs:
+        decimal.code = Code::Abs;
         break;
       default:
-        if (!use(op.a)) return std::nullopt;
-        if (IsBinary(op.code) && !use(op.b)) return std::nullopt;
-        decimal.a = op.a;
-        decimal.b = op.b;
-        if ((op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power ||
-             op.code == CompiledOpCode::Divide) &&
-            (op.a == CompiledProgram::VariableSlot || op.b == CompiledProgram::VariableSlot)) {
-          decimals.trimsVariable_ = true;
-        }
-        switch (op.code) {
-          case CompiledOpCode::Multiply:
-            decimal.code = Code::Multiply;
-            break;
-          case CompiledOpCode::Power:
-            // The square is one product, as the power takes it.
-            decimal.code = isTwo(op.b) ? Code::Square : Code::Function;
-            break;
-          case CompiledOpCode::Divide:
-            decimal.code = Code::Divide;
-            break;
-          case CompiledOpCode::Abs:
-            decimal.code = Code::Abs;
-            break;
-          default:
-            decimal.code = Code::Function;
-            break;
-        }
-        decimal.function = op.code;
+        decimal.code = Code::Function;
         break;
     }
-    decimal.result = op.result;
-    known[op.result] = true;
-    decimals.ops_.push_back(decimal);
+    decimal.function = op.code;
+    add(decimal, op.result);
+    return true;
+  };
+  const auto output = [&](const std::vector<CompiledTerm>& terms) {
+    decimals.outputTerms_ = terms;
+    return true;
+  };
+  if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
+  // From slots to where their lanes start.
+  for (Op& built : decimals.ops_) {
+    built.a *= Lanes;
+    built.b *= Lanes;
+    built.result *= Lanes;
   }
-  return std::nullopt;
+  for (Term& term : decimals.terms_) term.slot *= Lanes;
+  for (Term& term : decimals.outputTerms_) term.slot *= Lanes;
+  return decimals;
 }
 
 namespace {

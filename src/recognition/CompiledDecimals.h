@@ -49,10 +49,7 @@ class CompiledDecimals {
     int32_t termCount = 0;
   };
 
-  struct Term {
-    int32_t slot = 0;
-    bool minus = false;
-  };
+  using Term = CompiledTerm;
 
   std::vector<Op> ops_;
   std::vector<Term> terms_;

@@ -76,6 +76,53 @@ inline bool IsBinary(CompiledOpCode code) {
          code == CompiledOpCode::Divide;
 }
 
+// One value that a sum adds or subtracts.
+struct CompiledTerm {
+  int32_t slot = 0;
+  bool minus = false;
+};
+
+// Goes through the program's operations in order with its sums gathered:
+// term(slot) for each value a sum takes as it comes (it may change the slot
+// kept for the term), sum(op, terms) at the end of a group's sum,
+// operation(op) for each other operation and output(terms) at the end. Each
+// returns false to stop there. True once output returned true; false where
+// one stopped, or the program fails for every x.
+template <typename Term, typename Sum, typename Operation, typename Output>
+bool WalkProgram(const CompiledProgram& program, Term term, Sum sum, Operation operation,
+                 Output output) {
+  std::vector<CompiledTerm> terms;
+  for (const CompiledOp& op : program.ops) {
+    switch (op.code) {
+      case CompiledOpCode::SumStart:
+      case CompiledOpCode::OutputStart:
+        terms.clear();
+        break;
+      case CompiledOpCode::SumAdd:
+      case CompiledOpCode::SumSubtract:
+      case CompiledOpCode::OutputAdd:
+      case CompiledOpCode::OutputSubtract: {
+        CompiledTerm taken{op.a, op.code == CompiledOpCode::SumSubtract ||
+                                     op.code == CompiledOpCode::OutputSubtract};
+        if (!term(taken.slot)) return false;
+        terms.push_back(taken);
+        break;
+      }
+      case CompiledOpCode::SumEnd:
+        if (!sum(op, terms)) return false;
+        break;
+      case CompiledOpCode::Succeed:
+        return output(terms);
+      case CompiledOpCode::Fail:
+        return false;
+      default:
+        if (!operation(op)) return false;
+        break;
+    }
+  }
+  return false;
+}
+
 // The value the rewriting computes for a function of a, or for a power,
 // product or quotient of a and b, before it is written back; false where the
 // rewriting fails there. Math failures raise as in the rewriting.

@@ -215,54 +215,49 @@ std::optional<CompiledTree> CompiledTree::Build(const CompiledProgram& program) 
     }
     return nodeOfSlot[slot];
   };
-  std::vector<Term> sum;
-  for (const CompiledOp& op : program.ops) {
-    switch (op.code) {
-      case CompiledOpCode::SumStart:
-      case CompiledOpCode::OutputStart:
-        sum.clear();
-        continue;
-      case CompiledOpCode::SumAdd:
-      case CompiledOpCode::SumSubtract:
-      case CompiledOpCode::OutputAdd:
-      case CompiledOpCode::OutputSubtract:
-        sum.push_back({nodeOf(op.a), op.code == CompiledOpCode::SumSubtract ||
-                                         op.code == CompiledOpCode::OutputSubtract});
-        continue;
-      case CompiledOpCode::Succeed:
-        if (deepest(sum) > MaxTreeDepth) return std::nullopt;
-        tree.outputTerms_ = sum;
-        return tree;
-      case CompiledOpCode::Fail:
-        return std::nullopt;
-      default:
-        break;
-    }
-    Node node;
-    node.function = FunctionOf(op);
-    int32_t nodeDepth = 0;
-    if (op.code == CompiledOpCode::SumEnd) {
-      node.firstTerm = static_cast<int32_t>(tree.terms_.size());
-      node.termCount = static_cast<int32_t>(sum.size());
-      tree.terms_.insert(tree.terms_.end(), sum.begin(), sum.end());
-      nodeDepth = deepest(sum) + 1;
-    } else {
-      node.a = nodeOf(op.a);
-      nodeDepth = depth[node.a] + 1;
-      if (op.code == CompiledOpCode::Power || op.code == CompiledOpCode::Multiply ||
-          op.code == CompiledOpCode::Divide) {
-        node.b = nodeOf(op.b);
-        nodeDepth = std::max(nodeDepth, depth[node.b] + 1);
-      }
-    }
-    // A chain of thousands of operations (x*x*...*x) would nest as many calls:
-    // the program, which runs in a loop, evaluates such formulas.
-    if (nodeDepth > MaxTreeDepth) return std::nullopt;
+  auto termsOf = [&](const std::vector<CompiledTerm>& terms) {
+    std::vector<Term> nodes;
+    for (const CompiledTerm& term : terms) nodes.push_back({nodeOf(term.slot), term.minus});
+    return nodes;
+  };
+  // A node for the operation, where its evaluation nests no deeper than the
+  // tree takes: a chain of thousands of operations (x*x*...*x) would nest as
+  // many calls, and the program, which runs in a loop, evaluates such
+  // formulas.
+  auto add = [&](Node node, int32_t nodeDepth, int32_t result) {
+    if (nodeDepth > MaxTreeDepth) return false;
     tree.nodes_.push_back(node);
     depth.push_back(nodeDepth);
-    nodeOfSlot[op.result] = static_cast<int32_t>(tree.nodes_.size() - 1);
-  }
-  return std::nullopt;
+    nodeOfSlot[result] = static_cast<int32_t>(tree.nodes_.size() - 1);
+    return true;
+  };
+  const auto sum = [&](const CompiledOp& op, const std::vector<CompiledTerm>& terms) {
+    const std::vector<Term> nodes = termsOf(terms);
+    Node node;
+    node.function = FunctionOf(op);
+    node.firstTerm = static_cast<int32_t>(tree.terms_.size());
+    node.termCount = static_cast<int32_t>(nodes.size());
+    tree.terms_.insert(tree.terms_.end(), nodes.begin(), nodes.end());
+    return add(node, deepest(nodes) + 1, op.result);
+  };
+  const auto operation = [&](const CompiledOp& op) {
+    Node node;
+    node.function = FunctionOf(op);
+    node.a = nodeOf(op.a);
+    int32_t nodeDepth = depth[node.a] + 1;
+    if (IsBinary(op.code)) {
+      node.b = nodeOf(op.b);
+      nodeDepth = std::max(nodeDepth, depth[node.b] + 1);
+    }
+    return add(node, nodeDepth, op.result);
+  };
+  const auto output = [&](const std::vector<CompiledTerm>& terms) {
+    tree.outputTerms_ = termsOf(terms);
+    return deepest(tree.outputTerms_) <= MaxTreeDepth;
+  };
+  const auto anyTerm = [](int32_t&) { return true; };
+  if (!WalkProgram(program, anyTerm, sum, operation, output)) return std::nullopt;
+  return tree;
 }
 
 bool CompiledTree::Evaluate(const Extended* slotValues, Extended& output) const {
