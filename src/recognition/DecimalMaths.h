@@ -116,11 +116,16 @@ TRACELON_LANES Lanes DoubleDoubles(const ShortDecimal* d, PairLanes& x) {
   return LanesOfBits(within);
 }
 
-// x - n * c for c = part[0] + part[1] + part[2] and an integer n with
-// |x - n * c| <= c / 2: the first product's difference is exact, since both
-// it and x are multiples of 2^-58 (2^-60 for ln 2/64) and the difference is
-// below 2^-5.
-TRACELON_LANES PairLanes Reduced(const PairLanes& x, Lanes n, const double (&part)[3]) {
+// x - n * c for c = part[0] + part[1] + part[2] and the nearest integer n to
+// x / c (inverse: 1 / c rounded), with n, |x - n * c| <= c / 2 for x far
+// enough below 2^51 c. The first product's difference is exact, since both it
+// and x are multiples of 2^-58 (2^-60 for ln 2/64) and the difference is below
+// 2^-5.
+TRACELON_LANES PairLanes Reduced(const PairLanes& x, double inverse, const double (&part)[3],
+                                 int64_t (&integers)[Width]) {
+  const Lanes shifted = x.high * inverse + RoundingMagic;
+  IntegersOf(shifted, integers);
+  const Lanes n = shifted - RoundingMagic;
   const Lanes first = Fma(-n, Splat(part[0]), x.high);
   const PairLanes second = TwoProduct(n, Splat(part[1]));
   const PairLanes r = TwoSum(first, -second.high);
@@ -133,11 +138,8 @@ TRACELON_LANES PairLanes Reduced(const PairLanes& x, Lanes n, const double (&par
 TRACELON_LANES Lanes Sine(const PairLanes& x, int quarter, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
   const Lanes taken = AtMost(Abs(x.high), Splat(524288));
-  const Lanes shifted = x.high * SixtyFourByPi + RoundingMagic;
-  const Lanes n = shifted - RoundingMagic;
-  const PairLanes r = Reduced(x, n, PiBy64);
   int64_t index[Width];
-  IntegersOf(shifted, index);
+  const PairLanes r = Reduced(x, SixtyFourByPi, PiBy64, index);
   int64_t sineIndex[Width];
   int64_t cosineIndex[Width];
   for (int i = 0; i < Width; ++i) {
@@ -172,11 +174,8 @@ TRACELON_LANES Lanes Sine(const PairLanes& x, int quarter, PairLanes& y, Lanes& 
 TRACELON_LANES Lanes Exponential(const PairLanes& x, PairLanes& y, Lanes& error) {
   using namespace compiled_maths;
   const Lanes taken = AtMost(Abs(x.high), Splat(100));
-  const Lanes shifted = x.high * SixtyFourByLn2 + RoundingMagic;
-  const Lanes n = shifted - RoundingMagic;
-  const PairLanes r = Reduced(x, n, Ln2By64);
   int64_t index[Width];
-  IntegersOf(shifted, index);
+  const PairLanes r = Reduced(x, SixtyFourByLn2, Ln2By64, index);
   int64_t entry[Width];
   int64_t scales[Width];
   for (int i = 0; i < Width; ++i) {
