@@ -394,9 +394,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
       case Code::Multiply:
       case Code::Square: {
         const ShortDecimal* by = op.code == Code::Square ? a : b;
-        // Products of few digits first; the others four at a time in
-        // double-double arithmetic where it decides them, then in wider
-        // integers and extended.
+        // Products of few digits first; the others in double-double lanes
+        // where they decide them, then in wider integers and extended.
         bool wide[Lanes];
         bool anyWide = false;
         for (int i = 0; i < count; ++i) {
@@ -422,14 +421,15 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         break;
       }
       case Code::Divide: {
-        // Four points at a time in double-double arithmetic where it decides
-        // them; the others in extended.
+        // In double-double lanes where they decide the quotients; the others
+        // in extended.
         bool rounded[Lanes] = {};
         if (lanes_) decimal_maths::TryQuotients(a, b, decimal_maths::Padded(count), r, rounded);
         any = ForLanes(count, decided, [&](int i) {
           return (rounded[i] && Divides(a[i], b[i])) || Quotient(a[i], b[i], r[i]);
         });
-      } break;
+        break;
+      }
       case Code::Abs:
         for (int i = 0; i < count; ++i) {
           r[i] = {a[i].digits < 0 ? -a[i].digits : a[i].digits, a[i].exponent};
@@ -449,8 +449,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         break;
       }
       case Code::Function: {
-        // Four points at a time in double-double arithmetic where it decides
-        // them; the others in extended.
+        // In double-double lanes where they decide the results; the others
+        // in extended.
         bool rounded[Lanes] = {};
         if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
           decimal_maths::TryRoundedFunctions(op.function, a, decimal_maths::Padded(count), r,
