@@ -2,7 +2,8 @@
 // typical formulas over x = -10 ... 10 with step 0,001, by the rewriting and
 // by the compiled formula, beside muparser evaluating the same formulas at
 // the same points: the compiled formula takes them all at once, muparser one
-// at a time and in its bulk way on one thread. After the usual table the run
+// at a time and in its bulk way on one thread, each of these five times over,
+// the fastest repetition counting. After the usual table the run
 // prints the time per point of each, then one line per formula
 // "ratio<TAB>FORMULA<TAB>R" (compiled time per point over muparser's faster
 // way), "geomean<TAB>R" over the formulas, and
@@ -160,18 +161,29 @@ void MuparserBulk(benchmark::State& state, const BenchFormula* formula) {
   SetPerPoint(state);
 }
 
+// The compiled formula and muparser are timed several times over, each
+// repetition as long as the others: on a busy machine the fastest is the one
+// least disturbed, and the ratios compare the fastest of each.
+constexpr int Repetitions = 5;
+constexpr const char* FastestName = "fastest";
+
+double Fastest(const std::vector<double>& times) {
+  return *std::min_element(times.begin(), times.end());
+}
+
 // The console table, and the time per point of every run for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal.
   SummaryReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
 
+  // A run timed once, or the fastest of its repetitions.
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
-        continue;
-      }
+      const bool taken = run.run_type == Run::RT_Iteration ? run.repetitions <= 1
+                                                           : run.aggregate_name == FastestName;
+      if (!taken || run.error_occurred || run.iterations == 0) continue;
       const double perPoint = run.real_accumulated_time / static_cast<double>(run.iterations) /
                               static_cast<double>(Points().size());
       nanoseconds_[run.run_name.function_name] = perPoint * 1e9;
@@ -179,8 +191,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\n%-18s %16s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt",
-                "compiled ns/pt", "muparser ns/pt", "muparser bulk", "ratio");
+    std::printf("\n%-18s %16s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt", "compiled ns/pt",
+                "muparser ns/pt", "muparser bulk", "ratio");
     for (const BenchFormula& formula : Formulas) {
       const double ours = Find("tracelon/", formula);
       const double compiled = Find("compiled/", formula);
@@ -243,13 +255,22 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((std::string("compiled/") + formula.tracelon).c_str(),
                                  CompiledPoints, &formula)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(Repetitions)
+        ->ComputeStatistics(FastestName, Fastest)
+        ->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark((std::string("muparser/") + formula.tracelon).c_str(),
                                  MuparserPoints, &formula)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(Repetitions)
+        ->ComputeStatistics(FastestName, Fastest)
+        ->DisplayAggregatesOnly(true);
     benchmark::RegisterBenchmark((std::string("muparser-bulk/") + formula.tracelon).c_str(),
                                  MuparserBulk, &formula)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(Repetitions)
+        ->ComputeStatistics(FastestName, Fastest)
+        ->DisplayAggregatesOnly(true);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
