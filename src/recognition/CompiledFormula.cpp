@@ -61,8 +61,9 @@ void CompiledFormula::EvaluateMany(const Extended* xs, std::size_t count, Extend
     const int lanes = static_cast<int>(
         std::min<std::size_t>(count - start, static_cast<std::size_t>(CompiledDecimals::Lanes)));
     bool* decided = evaluated + start;
-    std::fill_n(decided, lanes, false);
-    if (decimals_) {
+    if (!decimals_) {
+      std::fill_n(decided, lanes, false);
+    } else {
       try {
         decimals_->Evaluate(xs + start, lanes, outputs + start, decided);
       } catch (const Exception&) {
