@@ -126,10 +126,15 @@ bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
 
 }  // namespace
 
-std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& program) {
+bool CompiledDecimals::ProcessorHasLanes() {
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+}
+
+std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& program,
+                                                        bool lanes) {
   if (!program.patterns.empty()) return std::nullopt;
   CompiledDecimals decimals;
-  decimals.lanes_ = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  decimals.lanes_ = lanes && ProcessorHasLanes();
   const std::size_t slotCount = program.initialSlots.size();
   decimals.slots_.assign(slotCount * Lanes, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.

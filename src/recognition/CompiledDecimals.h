@@ -21,7 +21,14 @@ class CompiledDecimals {
  public:
   // Nothing for a program that fails for every x, reads x through patterns,
   // or holds a constant that is not a short decimal in the range taken here.
-  static std::optional<CompiledDecimals> Build(const CompiledProgram& program);
+  // The maths, products and quotients run in AVX2 lanes where lanes is true
+  // (ProcessorHasLanes, the default), in extended arithmetic otherwise, with
+  // the same results.
+  static std::optional<CompiledDecimals> Build(const CompiledProgram& program,
+                                               bool lanes = ProcessorHasLanes());
+
+  // Whether the processor has AVX2 and fused multiply-add.
+  static bool ProcessorHasLanes();
 
   // Points taken at a time.
   static constexpr int Lanes = 64;

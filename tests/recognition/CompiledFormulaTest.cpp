@@ -14,6 +14,8 @@
 
 #include "FormulaDifferential.h"
 #include "platform/Failures.h"
+#include "recognition/CompiledDecimals.h"
+#include "recognition/CompiledProgram.h"
 #include "recognition/Formula.h"
 
 namespace tracelon {
@@ -224,6 +226,71 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
   std::string squares = "x";
   for (int i = 0; i < 34; ++i) squares = "(" + squares + ")^2";
   CompareAt(squares, xs, 0);
+}
+
+// The decimal layer alone, with its lanes and in extended arithmetic as on a
+// processor without AVX2: wherever it decides a point, the rewriting
+// succeeds there with the same output bits, and it decides a good part of
+// the points where the rewriting succeeds.
+TEST(CompiledFormulaTest, DecimalsDecideAsTheRewritingWithAndWithoutLanes) {
+  constexpr int Points = 50;
+  FormulaGenerator formulas(5);
+  ValueGenerator values(6);
+  long successes = 0;
+  long decided[2] = {};
+  int differences = 0;
+  for (int f = 0; f < 3000 && differences < 20; ++f) {
+    SeparatorScope scope(f % 2 ? '.' : ',');
+    const std::string typed = formulas.Next();
+    // As CompiledFormula::Prepare: a "#" or control character typed by the
+    // user goes by the rewriting.
+    if (typed.find_first_of("#\x01") != std::string::npos) continue;
+    std::string prepared = typed;
+    try {
+      PrepareFormula(prepared, "x");
+    } catch (const EAccessViolation&) {
+      continue;
+    }
+    const auto program = CompileFormula(prepared);
+    if (!program) continue;
+    Extended xs[Points];
+    differential::Observed expected[Points];
+    for (int i = 0; i < Points; ++i) {
+      xs[i] = values.Next();
+      expected[i] = ByRewriting(prepared, xs[i], 0);
+      successes += expected[i].returned && expected[i].success;
+    }
+    for (const bool lanes : {false, true}) {
+      const auto decimals = CompiledDecimals::Build(*program, lanes);
+      if (!decimals) continue;
+      Extended outputs[Points];
+      bool taken[Points];
+      try {
+        decimals->Evaluate(xs, Points, outputs, taken);
+      } catch (const Exception&) {
+        continue;  // the program decides, in the rewriting's order
+      }
+      for (int i = 0; i < Points; ++i) {
+        if (!taken[i]) continue;
+        ++decided[lanes];
+        if (expected[i].returned && expected[i].success &&
+            SameBits(outputs[i], expected[i].output)) {
+          continue;
+        }
+        ++differences;
+        ADD_FAILURE() << "formula '" << typed << "' x=" << NumberToText(xs[i])
+                      << (lanes ? " in lanes" : " in extended")
+                      << "\n  rewriting: " << Describe(expected[i])
+                      << "\n  decimals:  " << NumberToText(outputs[i]);
+      }
+    }
+  }
+  std::printf("%ld successes; decided %ld in extended, %ld in lanes\n", successes, decided[0],
+              decided[1]);
+  // The generated formulas hold much that the decimals leave (tangents, long
+  // constants, huge x): a third of the successes, in both ways.
+  EXPECT_GT(decided[0] * 3, successes);
+  if (CompiledDecimals::ProcessorHasLanes()) EXPECT_GT(decided[1] * 3, successes);
 }
 
 TEST(CompiledFormulaTest, TheCommonFormulasAreCompiled) {

@@ -18,6 +18,7 @@
 #include "platform/Maths.h"
 #include "platform/NumericText.h"
 #include "platform/ShortDecimal.h"
+#include "recognition/CompiledDecimals.h"
 
 namespace tracelon {
 namespace {
@@ -81,7 +82,7 @@ std::vector<ShortDecimal> Arguments() {
 class DecimalMathsTest : public ::testing::TestWithParam<Function> {
  protected:
   void SetUp() override {
-    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+    if (!CompiledDecimals::ProcessorHasLanes()) {
       GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
     }
   }
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
 // digits of the extended product or quotient of the values the texts read
 // back as.
 TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
-  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) {
+  if (!CompiledDecimals::ProcessorHasLanes()) {
     GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
   }
   struct Operation {
