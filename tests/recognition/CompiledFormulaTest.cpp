@@ -290,7 +290,9 @@ TEST(CompiledFormulaTest, DecimalsDecideAsTheRewritingWithAndWithoutLanes) {
   // The generated formulas hold much that the decimals leave (tangents, long
   // constants, huge x): a third of the successes, in both ways.
   EXPECT_GT(decided[0] * 3, successes);
-  if (CompiledDecimals::ProcessorHasLanes()) EXPECT_GT(decided[1] * 3, successes);
+  if (CompiledDecimals::ProcessorHasLanes()) {
+    EXPECT_GT(decided[1] * 3, successes);
+  }
 }
 
 TEST(CompiledFormulaTest, TheCommonFormulasAreCompiled) {
