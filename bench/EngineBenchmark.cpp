@@ -249,28 +249,29 @@ double DrawCommandMilliseconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  struct Way {
+    const char* prefix;
+    void (*run)(benchmark::State&, const BenchFormula*);
+    bool repeated;
+  };
+  const Way ways[] = {
+      {"tracelon/", TracelonPoints, false},
+      {"compiled/", CompiledPoints, true},
+      {"muparser/", MuparserPoints, true},
+      {"muparser-bulk/", MuparserBulk, true},
+  };
   for (const BenchFormula& formula : Formulas) {
-    benchmark::RegisterBenchmark((std::string("tracelon/") + formula.tracelon).c_str(),
-                                 TracelonPoints, &formula)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("compiled/") + formula.tracelon).c_str(),
-                                 CompiledPoints, &formula)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(Repetitions)
-        ->ComputeStatistics(FastestName, Fastest)
-        ->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark((std::string("muparser/") + formula.tracelon).c_str(),
-                                 MuparserPoints, &formula)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(Repetitions)
-        ->ComputeStatistics(FastestName, Fastest)
-        ->DisplayAggregatesOnly(true);
-    benchmark::RegisterBenchmark((std::string("muparser-bulk/") + formula.tracelon).c_str(),
-                                 MuparserBulk, &formula)
-        ->Unit(benchmark::kMillisecond)
-        ->Repetitions(Repetitions)
-        ->ComputeStatistics(FastestName, Fastest)
-        ->DisplayAggregatesOnly(true);
+    for (const Way& way : ways) {
+      auto* registered =
+          benchmark::RegisterBenchmark((std::string(way.prefix) + formula.tracelon).c_str(),
+                                       way.run, &formula)
+              ->Unit(benchmark::kMillisecond);
+      if (way.repeated) {
+        registered->Repetitions(Repetitions)
+            ->ComputeStatistics(FastestName, Fastest)
+            ->DisplayAggregatesOnly(true);
+      }
+    }
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

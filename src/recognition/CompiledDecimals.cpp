@@ -48,6 +48,17 @@ uint64_t Magnitude(int64_t digits) {
   return TryShortDecimal(value, 0, 0, r);
 }
 
+// The operation as the program takes it, in extended arithmetic on the
+// values a's and b's texts read back as, and its 15-digit rounding.
+bool ExtendedOperation(CompiledOpCode code, const ShortDecimal& a, const ShortDecimal& b,
+                       ShortDecimal& r) {
+  Extended left = 0;
+  Extended right = 0;
+  if (!TryExtendedOf(a, left) || (IsBinary(code) && !TryExtendedOf(b, right))) return false;
+  Extended value = 0;
+  return ApplyOperation(code, left, right, value) && Exactly(value, r);
+}
+
 // The product where it has at most 15 digits, or is zero: true, with r;
 // false where Product has more to do.
 [[gnu::always_inline]] inline bool ShortProduct(const ShortDecimal& a, const ShortDecimal& b,
@@ -88,10 +99,7 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
                       exponent, r)) {
     return true;
   }
-  Extended left = 0;
-  Extended right = 0;
-  if (!TryExtendedOf(a, left) || !TryExtendedOf(b, right)) return false;
-  return Exactly(CheckedProduct(left, right), r);
+  return ExtendedOperation(CompiledOpCode::Multiply, a, b, r);
 }
 
 // Whether a / b is taken here. A divisor below 1e-10 is refused by the
@@ -118,10 +126,7 @@ bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
                       exponent, r)) {
     return true;
   }
-  Extended left = 0;
-  Extended right = 0;
-  if (!TryExtendedOf(a, left) || !TryExtendedOf(b, right)) return false;
-  return Exactly(CheckedQuotient(left, right), r);
+  return ExtendedOperation(CompiledOpCode::Divide, a, b, r);
 }
 
 }  // namespace
@@ -352,11 +357,8 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
         return true;
       }
       return Exactly(Ln(v), r);
-    default: {
-      Extended right = 0;
-      if (IsBinary(function) && !TryExtendedOf(b, right)) return false;
-      return ApplyOperation(function, v, right, value) && Exactly(value, r);
-    }
+    default:
+      return ExtendedOperation(function, a, b, r);
   }
 }
 
