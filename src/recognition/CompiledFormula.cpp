@@ -70,18 +70,22 @@ void CompiledFormula::EvaluateMany(const Extended* xs, std::size_t count, Extend
         std::fill_n(decided, lanes, false);
       }
     }
+    // Mostly none is left: a scan that keeps nothing in memory between
+    // points.
     for (int i = 0; i < lanes; ++i) {
-      if (decided[i]) continue;
-      Extended value = 0;
-      try {
-        decided[i] =
-            program_ ? EvaluateExtended(xs[start + i], value) : Evaluate(xs[start + i], value);
-      } catch (const Exception&) {
-        decided[i] = false;
-      }
-      if (decided[i]) outputs[start + i] = value;
+      if (!decided[i]) EvaluateLeft(xs[start + i], outputs[start + i], decided[i]);
     }
   }
+}
+
+void CompiledFormula::EvaluateLeft(Extended x, Extended& output, bool& evaluated) const {
+  Extended value = 0;
+  try {
+    evaluated = program_ ? EvaluateExtended(x, value) : Evaluate(x, value);
+  } catch (const Exception&) {
+    evaluated = false;
+  }
+  if (evaluated) output = value;
 }
 
 bool CompiledFormula::EvaluateExtended(Extended x, Extended& output) const {

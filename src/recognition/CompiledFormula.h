@@ -46,6 +46,8 @@ class CompiledFormula {
  private:
   // Evaluate for the points the decimals leave.
   bool EvaluateExtended(Extended x, Extended& output) const;
+  // One point of EvaluateMany that the decimals left.
+  [[gnu::noinline]] void EvaluateLeft(Extended x, Extended& output, bool& evaluated) const;
   void LoadPatterns(Extended x) const;
   bool Run(Extended& output) const;
 
