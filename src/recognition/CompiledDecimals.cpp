@@ -167,6 +167,19 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     known[slot] = true;
     return true;
   };
+  // Whether x reaches the slot through sums and absolute values alone, and
+  // whether the slot holds a value of many digits: a function's, a
+  // quotient's, or anything computed from one.
+  std::vector<bool> fromVariable(slotCount, false);
+  std::vector<bool> wide(slotCount, false);
+  fromVariable[CompiledProgram::VariableSlot] = true;
+  // x loses the zeros at the end of its digits where a product or quotient
+  // of short decimals takes it, or such a value as reaches it: those stay
+  // within 64 bits or round quickly. Where a wide value is the other side
+  // the product is wide anyway.
+  auto takes = [&](int32_t slot, int32_t other) {
+    if (fromVariable[slot] && !wide[other]) decimals.trimsVariable_ = true;
+  };
   auto isTwo = [&](int32_t slot) {
     return slot != CompiledProgram::VariableSlot && program.initialSlots[slot] == 2;
   };
@@ -182,15 +195,16 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
       known[op.result] = true;
       return true;
     }
+    for (const CompiledTerm& term : terms) {
+      if (fromVariable[term.slot]) fromVariable[op.result] = true;
+      if (wide[term.slot]) wide[op.result] = true;
+    }
     Op decimal;
     if (terms.size() == 1) {
       decimal.code = Code::Negate;
       decimal.a = terms[0].slot;
     } else {
       decimal.code = Code::Sum;
-      for (const CompiledTerm& term : terms) {
-        if (term.slot == CompiledProgram::VariableSlot) decimals.trimsVariable_ = true;
-      }
       decimal.firstTerm = static_cast<int32_t>(decimals.terms_.size());
       decimal.termCount = static_cast<int32_t>(terms.size());
       decimals.terms_.insert(decimals.terms_.end(), terms.begin(), terms.end());
@@ -204,10 +218,25 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     Op decimal;
     decimal.a = op.a;
     decimal.b = op.b;
-    if ((op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power ||
-         op.code == CompiledOpCode::Divide) &&
-        (op.a == CompiledProgram::VariableSlot || op.b == CompiledProgram::VariableSlot)) {
-      decimals.trimsVariable_ = true;
+    if (op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power ||
+        op.code == CompiledOpCode::Divide) {
+      takes(op.a, op.b);
+      takes(op.b, op.a);
+    }
+    switch (op.code) {
+      case CompiledOpCode::Multiply:
+        wide[op.result] = wide[op.a] || wide[op.b];
+        break;
+      case CompiledOpCode::Power:
+        wide[op.result] = !isTwo(op.b) || wide[op.a];
+        break;
+      case CompiledOpCode::Abs:
+        fromVariable[op.result] = fromVariable[op.a];
+        wide[op.result] = wide[op.a];
+        break;
+      default:
+        wide[op.result] = true;
+        break;
     }
     switch (op.code) {
       case CompiledOpCode::Multiply:
@@ -318,6 +347,43 @@ template <int Fixed, typename TermIt>
   return ExtendedSum(first, count, slot, r);
 }
 
+// A sum of two nonzero values whose digits line up within 64 bits and do
+// not cancel: exact, true with r; false where DecimalSum has more to do.
+// The digits' magnitudes sum to at most 128 times the result's, which keeps
+// DecimalSum's margin below the rounding's step: it would decide the same.
+[[gnu::always_inline]] inline bool ShortSum(const CompiledTerm* terms, const ShortDecimal* slot,
+                                            ShortDecimal& r) {
+  ShortDecimal a = slot[terms[0].slot];
+  ShortDecimal b = slot[terms[1].slot];
+  if (terms[0].minus) a.digits = -a.digits;
+  if (terms[1].minus) b.digits = -b.digits;
+  // a the one with the higher exponent, put in units of b's.
+  if (a.exponent < b.exponent) std::swap(a, b);
+  const int32_t shift = a.exponent - b.exponent;
+  if (a.digits == 0 || b.digits == 0 || shift > 18) return false;
+  int64_t aligned = 0;
+  int64_t sum = 0;
+  if (__builtin_mul_overflow(a.digits, static_cast<int64_t>(IntegerPowers[shift]), &aligned) ||
+      __builtin_add_overflow(aligned, b.digits, &sum)) {
+    return false;
+  }
+  uint64_t magnitude = Magnitude(sum);
+  if (Magnitude(aligned) + Magnitude(b.digits) > 128 * magnitude) return false;
+  int32_t exponent = b.exponent;
+  // Sixteen digits, the last a zero, as the sums of values with zeros at the
+  // end of their digits mostly are: fifteen. The margin, below 4.2e-17 of
+  // the sum, stays below half a unit, the finest step near it.
+  if (magnitude >= static_cast<uint64_t>(DigitsBeyond)) {
+    if (magnitude >= 10 * static_cast<uint64_t>(DigitsBeyond) || magnitude % 10 != 0) {
+      return false;
+    }
+    sum /= 10;
+    ++exponent;
+  }
+  r = {sum, exponent};
+  return true;
+}
+
 }  // namespace
 
 namespace {
@@ -386,8 +452,7 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
     variable[i] = v;
     any = any || decided[i];
   }
-  // Products of x stay within 64 bits where its digits are few, its sums
-  // exact and its quotients where the rounding takes them quickly. A pass of
+  // Products of x stay within 64 bits where its digits are few. A pass of
   // its own: the processor overlaps the points of a short loop better.
   if (trimsVariable_) {
     for (int i = 0; i < count; ++i) variable[i] = WithoutTrailingZeros(variable[i]);
@@ -449,7 +514,10 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         const Term* first = terms_.data() + op.firstTerm;
         const int terms = op.termCount;
         any = terms == 2 ? ForLanes(count, decided,
-                                    [&](int i) { return DecimalSum<2>(first, 2, slot + i, r[i]); })
+                                    [&](int i) {
+                                      return ShortSum(first, slot + i, r[i]) ||
+                                             DecimalSum<2>(first, 2, slot + i, r[i]);
+                                    })
                          : ForLanes(count, decided, [&](int i) {
                              return DecimalSum<0>(first, terms, slot + i, r[i]);
                            });

@@ -61,8 +61,8 @@ class CompiledDecimals {
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
-  // x without the zeros at the end of its digits, for products, quotients
-  // and sums.
+  // x without the zeros at the end of its digits, for the products and
+  // quotients of short decimals that it reaches.
   bool trimsVariable_ = false;
   bool lanes_ = false;  // the processor has AVX2 and fused multiply-add
   // Lanes values per slot, slot after slot: slot 0 holds the points' x, the

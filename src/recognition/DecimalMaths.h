@@ -92,6 +92,19 @@ TRACELON_LANES PairLanes Entries(const DoubleDouble* table, const int64_t (&inde
   return {LanesOf(highs), LanesOf(lows)};
 }
 
+// 10^q for integers q (as doubles) within the table: one entry where the
+// lanes share it, as they mostly do, the values of neighbouring points
+// lying in the same decade.
+TRACELON_LANES PairLanes PowersOf(Lanes q) {
+  int64_t index[Width];
+  IntegersOf(q + (PowerRange + RoundingMagic), index);
+  if (Uniform(q)) {
+    const DoubleDouble& power = Powers.entries[index[0]];
+    return {Splat(power.high), Splat(power.low)};
+  }
+  return Entries(Powers.entries, index);
+}
+
 // The digits of the decimals as doubles: exact, below 2^50.
 TRACELON_LANES Lanes DigitsOf(const ShortDecimal* d) {
   double digits[Width];
@@ -269,9 +282,7 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
   // and a tenth of that from 1e15 on.
   const Lanes decade = Floor(Blend(Splat(0), b, inRange) * Log10Of2);
   const Lanes k = 14 - decade;
-  int64_t powers[Width];
-  IntegersOf(k + (PowerRange + RoundingMagic), powers);
-  const PairLanes power = Entries(Powers.entries, powers);
+  const PairLanes power = PowersOf(k);
   const PairLanes upper = Product(magnitude, Xor(y.low, sign), power);
   const Lanes over = AtMost(Splat(1e15), upper.high);
   const DoubleDouble& tenth = Powers.entries[PowerRange - 1];

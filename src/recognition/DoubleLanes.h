@@ -95,6 +95,12 @@ TRACELON_LANES int MaskOf(Lanes a) {
   return _mm256_movemask_pd(a.half[0]) | _mm256_movemask_pd(a.half[1]) << 4;
 }
 
+// Whether every lane holds what the first holds.
+TRACELON_LANES bool Uniform(Lanes a) {
+  const Quad first = _mm256_permute4x64_pd(a.half[0], 0);
+  return MaskOf(Compare<_CMP_EQ_OQ>(a, Lanes{{first, first}})) == 0xff;
+}
+
 // Lanes built from registers: a vector load of values just stored one by one
 // would wait for the stores.
 TRACELON_LANES Lanes LanesOf(const double (&v)[Width]) {

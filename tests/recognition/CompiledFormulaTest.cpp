@@ -217,7 +217,11 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
                                   "1,00000000000000005*x",
                                   "0,1*x*10",
                                   "(x+1)*(x-1)-(x*x-1)",
-                                  "tg(x)+lg(|x|+1)+x^3"};
+                                  "tg(x)+lg(|x|+1)+x^3",
+                                  // x with all its digits: sums of sixteen
+                                  // and more, and cancelling ones.
+                                  "(x+11)+|x-99999|+ln(x+11)",
+                                  "((x+0,7)-x)+(|x|-x)+(x+123456789)"};
   for (const char* formula : formulas) {
     CompareAt(formula, xs, 7.25L);
     CompareAt(formula, xs, 0);
