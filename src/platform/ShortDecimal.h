@@ -202,12 +202,12 @@ inline constexpr auto Decades = MakeDecades();
 
 // The rounding of m * 2^(b-63), m in [2^63, 2^64), b within the table,
 // where m is within one unit of an exact value that lies within absError of
-// the value whose rounding is wanted. m times the 64-bit mantissa of 10^k
-// gives s = value * 10^k in fixed point: its integer part, in [1e14, 1e15),
-// and 64 bits of fraction, decided where the fraction is far enough from
-// one half.
+// the value whose rounding is wanted; exact: m * 2^(b-63) is that value. m
+// times the 64-bit mantissa of 10^k gives s = value * 10^k in fixed point:
+// its integer part, in [1e14, 1e15), and 64 bits of fraction, decided where
+// the fraction is far enough from one half.
 [[gnu::always_inline]] inline bool TryRoundBinary(uint64_t m, int b, bool negative, double absError,
-                                                  int32_t shift, ShortDecimal& d) {
+                                                  int32_t shift, bool exact, ShortDecimal& d) {
   using Wide = unsigned __int128;
   int k = 14 - Decades.entries[b - LowestBinary];
   // 2^b 10^k lies in [1e14, 1e15): s below 2e15.
@@ -229,8 +229,11 @@ inline constexpr auto Decades = MakeDecades();
   const uint64_t fraction = (upper << (64 - right)) | (static_cast<uint64_t>(product) >> right);
   // In units of the fraction (2^64 to a unit of s, s below 2^51): the
   // mantissa of 10^k within 2^-64 of it and one unit of m each stray by up
-  // to 2^51, the bits cut off below by one.
-  double margin = 0x1p53;
+  // to 2^51, the bits cut off below by one. An exact m times an exact power
+  // strays by those bits alone: values as near a boundary as the extended
+  // results of short decimals (a fifteen-digit value halved, say) are
+  // decided here too.
+  double margin = exact && k >= 0 && k <= decimal_rounding::MaxExactPower ? 1 : 0x1p53;
   if (absError > 0) margin += absError * DoublePowers.entries[k - LowestPower] * 0x1.001p64;
   // The fraction's distance from one half, signed: no branch on the value.
   const int64_t offset = static_cast<int64_t>(fraction - (uint64_t{1} << 63));
@@ -250,17 +253,10 @@ inline constexpr auto Decades = MakeDecades();
   return true;
 }
 
-}  // namespace short_decimal
-
-// The 15-digit rounding of (high + low) * 10^shift, |low| at most half an
-// ulp of high, where high + low lies within absError of the exact value whose
-// rounding is wanted (0: it is that value). False where the digits are not
-// decided here (a value near a rounding boundary, zero with an error, or a
-// magnitude beyond about 5.7e-14 ... 1.2e27): the caller has the text round
-// trip decide.
-[[gnu::always_inline]] inline bool TryShortDecimal(double high, double low, double absError,
-                                                   int32_t shift, ShortDecimal& d) {
-  using namespace short_decimal;
+// TryShortDecimal below; exact: m, high's 53 bits and the 11 below them
+// from low, is exactly high + low.
+[[gnu::always_inline]] inline bool TryRoundParts(double high, double low, double absError,
+                                                 int32_t shift, bool exact, ShortDecimal& d) {
   const uint64_t bits = std::bit_cast<uint64_t>(high);
   int b = static_cast<int>((bits >> 52) & 0x7ff) - 1023;
   if (b < LowestBinary || b > HighestBinary) {
@@ -283,7 +279,20 @@ inline constexpr auto Decades = MakeDecades();
     if (--b < LowestBinary) return false;
     m = (top << 12) + static_cast<uint64_t>(static_cast<int64_t>(lowered * scale * 2));
   }
-  return TryRoundBinary(m, b, negative, absError, shift, d);
+  return TryRoundBinary(m, b, negative, absError, shift, exact, d);
+}
+
+}  // namespace short_decimal
+
+// The 15-digit rounding of (high + low) * 10^shift, |low| at most half an
+// ulp of high, where high + low lies within absError of the exact value whose
+// rounding is wanted (0: it is that value). False where the digits are not
+// decided here (a value near a rounding boundary, zero with an error, or a
+// magnitude beyond about 5.7e-14 ... 1.2e27): the caller has the text round
+// trip decide.
+[[gnu::always_inline]] inline bool TryShortDecimal(double high, double low, double absError,
+                                                   int32_t shift, ShortDecimal& d) {
+  return short_decimal::TryRoundParts(high, low, absError, shift, false, d);
 }
 
 // The same for an extended value, taken apart into two doubles (exactly):
@@ -294,7 +303,9 @@ inline constexpr auto Decades = MakeDecades();
   const double high = static_cast<double>(value);
   // A value too small for a double is not zero.
   if (high == 0 && value != 0) return false;
-  return TryShortDecimal(high, static_cast<double>(value - high), absError, shift, d);
+  // The two doubles hold the value's 64 bits exactly.
+  return short_decimal::TryRoundParts(high, static_cast<double>(value - high), absError, shift,
+                                      absError == 0, d);
 }
 
 // The same for an extended value in memory, taken from its bits: cheaper,
@@ -319,7 +330,7 @@ inline constexpr auto Decades = MakeDecades();
   }
   // The integer bit is set in every normal value.
   if (!(m >> 63)) return false;
-  return TryRoundBinary(m, b, (signAndExponent >> 15) != 0, 0, 0, d);
+  return TryRoundBinary(m, b, (signAndExponent >> 15) != 0, 0, 0, true, d);
 }
 
 // The nearest extended value to d: its digits times or divided by an exact

@@ -136,6 +136,10 @@ TEST_F(ShortDecimalTest, ShiftMovesTheExponentOnly) {
 TEST_F(ShortDecimalTest, RandomValuesRoundAsTheText) {
   std::mt19937_64 random(20261222);
   int decided = 0;
+  // Next to a boundary below 1e14, where the power of ten is exact: all but
+  // exact ties are decided.
+  int near = 0;
+  int nearDecided = 0;
   constexpr int Count = 20000;
   for (int i = 0; i < Count; ++i) {
     const Extended magnitude =
@@ -146,13 +150,17 @@ TEST_F(ShortDecimalTest, RandomValuesRoundAsTheText) {
     const ShortDecimal boundary{
         static_cast<int64_t>(1000000000000000 + random() % 9000000000000000 / 10 * 10 + 5),
         static_cast<int32_t>(random() % 30) - 28};
-    Extended near = ReadBack(boundary);
+    Extended neighbour = ReadBack(boundary);
     for (int step = 0; step < 3; ++step) {
-      ExpectRoundsAsText(near);
-      near = std::nextafter(near, std::numeric_limits<Extended>::infinity());
+      const bool below = neighbour < 1e14L;
+      const bool taken = ExpectRoundsAsText(neighbour);
+      near += below;
+      nearDecided += below && taken;
+      neighbour = std::nextafter(neighbour, std::numeric_limits<Extended>::infinity());
     }
   }
   EXPECT_GT(decided, Count * 99 / 100);
+  EXPECT_GT(nearDecided, near * 99 / 100);
 }
 
 TEST_F(ShortDecimalTest, DoublePairsRoundAsTheirSum) {

@@ -221,7 +221,10 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
                                   // x with all its digits: sums of sixteen
                                   // and more, and cancelling ones.
                                   "(x+11)+|x-99999|+ln(x+11)",
-                                  "((x+0,7)-x)+(|x|-x)+(x+123456789)"};
+                                  "((x+0,7)-x)+(|x|-x)+(x+123456789)",
+                                  // Products next to a boundary: fifteen
+                                  // digits halved, tripled.
+                                  "exp(x)*0,5+3*sin(x)"};
   for (const char* formula : formulas) {
     CompareAt(formula, xs, 7.25L);
     CompareAt(formula, xs, 0);
