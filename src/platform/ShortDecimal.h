@@ -330,7 +330,9 @@ inline constexpr auto Decades = MakeDecades();
   }
   // The integer bit is set in every normal value.
   if (!(m >> 63)) return false;
-  return TryRoundBinary(m, b, (signAndExponent >> 15) != 0, 0, 0, true, d);
+  // The wider margin: it costs less, and the points a formula is evaluated
+  // at lie next to a boundary rarely.
+  return TryRoundBinary(m, b, (signAndExponent >> 15) != 0, 0, 0, false, d);
 }
 
 // The nearest extended value to d: its digits times or divided by an exact

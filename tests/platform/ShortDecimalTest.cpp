@@ -137,7 +137,7 @@ TEST_F(ShortDecimalTest, RandomValuesRoundAsTheText) {
   std::mt19937_64 random(20261222);
   int decided = 0;
   // Next to a boundary below 1e14, where the power of ten is exact: all but
-  // exact ties are decided.
+  // exact ties are decided from the value's two doubles.
   int near = 0;
   int nearDecided = 0;
   constexpr int Count = 20000;
@@ -152,10 +152,11 @@ TEST_F(ShortDecimalTest, RandomValuesRoundAsTheText) {
         static_cast<int32_t>(random() % 30) - 28};
     Extended neighbour = ReadBack(boundary);
     for (int step = 0; step < 3; ++step) {
+      ExpectRoundsAsText(neighbour);
+      ShortDecimal d;
       const bool below = neighbour < 1e14L;
-      const bool taken = ExpectRoundsAsText(neighbour);
       near += below;
-      nearDecided += below && taken;
+      nearDecided += below && TryShortDecimal(neighbour, 0, 0, d);
       neighbour = std::nextafter(neighbour, std::numeric_limits<Extended>::infinity());
     }
   }
