@@ -131,15 +131,11 @@ bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
 
 }  // namespace
 
-bool CompiledDecimals::ProcessorHasLanes() {
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-}
-
 std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& program,
-                                                        bool lanes) {
+                                                        std::optional<LaneSet> lanes) {
   if (!program.patterns.empty()) return std::nullopt;
   CompiledDecimals decimals;
-  decimals.lanes_ = lanes && ProcessorHasLanes();
+  if (lanes && ProcessorHas(*lanes)) decimals.lanes_ = lanes;
   const std::size_t slotCount = program.initialSlots.size();
   decimals.slots_.assign(slotCount * Lanes, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.
@@ -478,7 +474,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         bool rounded[Lanes] = {};
         ShortDecimal products[Lanes];
         if (lanes_)
-          decimal_maths::TryProducts(a, by, decimal_maths::Padded(count), products, rounded);
+          decimal_maths::TryProducts(*lanes_, a, by, decimal_maths::Padded(count), products,
+                                     rounded);
         any = false;
         for (int i = 0; i < count; ++i) {
           if (wide[i]) {
@@ -496,7 +493,9 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         // In double-double lanes where they decide the quotients; the others
         // in extended.
         bool rounded[Lanes] = {};
-        if (lanes_) decimal_maths::TryQuotients(a, b, decimal_maths::Padded(count), r, rounded);
+        if (lanes_) {
+          decimal_maths::TryQuotients(*lanes_, a, b, decimal_maths::Padded(count), r, rounded);
+        }
         any = ForLanes(count, decided, [&](int i) {
           return (rounded[i] && Divides(a[i], b[i])) || Quotient(a[i], b[i], r[i]);
         });
@@ -528,8 +527,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         // in extended.
         bool rounded[Lanes] = {};
         if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
-          decimal_maths::TryRoundedFunctions(op.function, a, decimal_maths::Padded(count), r,
-                                             rounded);
+          decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, decimal_maths::Padded(count),
+                                             r, rounded);
         }
         any = ForLanes(count, decided, [&](int i) {
           return rounded[i] || Function(op.function, a[i], b[i], r[i]);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CompiledProgram.h"
+#include "LaneSet.h"
 #include "platform/NumericText.h"
 #include "platform/ShortDecimal.h"
 
@@ -21,14 +22,11 @@ class CompiledDecimals {
  public:
   // Nothing for a program that fails for every x, reads x through patterns,
   // or holds a constant that is not a short decimal in the range taken here.
-  // The maths, products and quotients run in AVX2 lanes where lanes is true
-  // (ProcessorHasLanes, the default), in extended arithmetic otherwise, with
-  // the same results.
+  // The maths, products and quotients run in lanes of the set named (by
+  // default the widest the processor has), in extended arithmetic where none
+  // is named or the processor lacks it, with the same results.
   static std::optional<CompiledDecimals> Build(const CompiledProgram& program,
-                                               bool lanes = ProcessorHasLanes());
-
-  // Whether the processor has AVX2 and fused multiply-add.
-  static bool ProcessorHasLanes();
+                                               std::optional<LaneSet> lanes = ProcessorLanes());
 
   // Points taken at a time.
   static constexpr int Lanes = 64;
@@ -64,7 +62,7 @@ class CompiledDecimals {
   // x without the zeros at the end of its digits, for the products and
   // quotients of short decimals that it reaches.
   bool trimsVariable_ = false;
-  bool lanes_ = false;  // the processor has AVX2 and fused multiply-add
+  std::optional<LaneSet> lanes_;
   // Lanes values per slot, slot after slot: slot 0 holds the points' x, the
   // constants are in place in every lane.
   mutable std::vector<ShortDecimal> slots_;

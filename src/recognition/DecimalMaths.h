@@ -2,8 +2,8 @@
 // their products and quotients, in double-double arithmetic, eight decimals
 // at a time, each with a bound of its distance from what the extended
 // routines of Maths.h or the extended operations give for the values the
-// decimals' texts read back as. The lanes and the products need AVX2 and
-// fused multiply-add: callers ask only on a processor that has them.
+// decimals' texts read back as. The lanes run in the set of instructions the
+// caller names, one the processor has.
 #pragma once
 
 #include <bit>
@@ -13,6 +13,7 @@
 #include "CompiledMaths.h"
 #include "CompiledProgram.h"
 #include "DoubleLanes.h"
+#include "LaneSet.h"
 #include "platform/ShortDecimal.h"
 
 namespace tracelon::decimal_maths {
@@ -329,9 +330,8 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
 // true, with r[i], where the exact product of the digits as a double-double
 // decides it; r[i] may change elsewhere too. The exponents are left to the
 // caller.
-__attribute__((target("avx2,fma"))) inline void TryProducts(const ShortDecimal* a,
-                                                            const ShortDecimal* b, int count,
-                                                            ShortDecimal* r, bool* decided) {
+TRACELON_LANES void ProductLanes(const ShortDecimal* a, const ShortDecimal* b, int count,
+                                 ShortDecimal* r, bool* decided) {
   for (int start = 0; start < count; start += Width) {
     const ShortDecimal* x = a + start;
     const ShortDecimal* y = b + start;
@@ -364,9 +364,8 @@ __attribute__((target("avx2,fma"))) inline void TryProducts(const ShortDecimal* 
 // quotient of the digits as a double-double decides it (all but a few of the
 // quotients of nonzero digits with exponents near each other); r[i] may
 // change elsewhere too.
-__attribute__((target("avx2,fma"))) inline void TryQuotients(const ShortDecimal* a,
-                                                             const ShortDecimal* b, int count,
-                                                             ShortDecimal* r, bool* decided) {
+TRACELON_LANES void QuotientLanes(const ShortDecimal* a, const ShortDecimal* b, int count,
+                                  ShortDecimal* r, bool* decided) {
   for (int start = 0; start < count; start += Width) {
     const ShortDecimal* x = a + start;
     const ShortDecimal* y = b + start;
@@ -403,10 +402,8 @@ static_assert(MostLanes % Width == 0);
 // d[0 ... count) read back as, count a multiple of Width up to MostLanes:
 // decided[i] true, with r[i], where the double-double result decides it;
 // r[i] may change elsewhere too.
-__attribute__((target("avx2,fma"))) inline void TryRoundedFunctions(CompiledOpCode function,
-                                                                    const ShortDecimal* d,
-                                                                    int count, ShortDecimal* r,
-                                                                    bool* decided) {
+TRACELON_LANES void FunctionLanes(CompiledOpCode function, const ShortDecimal* d, int count,
+                                  ShortDecimal* r, bool* decided) {
   constexpr int32_t NoShift[Width] = {};
   for (int start = 0; start < count; start += Width) {
     PairLanes x;
@@ -435,5 +432,14 @@ __attribute__((target("avx2,fma"))) inline void TryRoundedFunctions(CompiledOpCo
     for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
   }
 }
+
+// The entry points, in the set of instructions named, which the processor
+// must have (ProcessorHas): ProductLanes, QuotientLanes and FunctionLanes.
+void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
+                 ShortDecimal* r, bool* decided);
+void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
+                  ShortDecimal* r, bool* decided);
+void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
+                         ShortDecimal* r, bool* decided);
 
 }  // namespace tracelon::decimal_maths

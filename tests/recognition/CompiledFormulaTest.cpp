@@ -199,29 +199,15 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
   std::vector<Extended> xs = PlainValues();
   for (int i = 0; i <= 2000; i += 7) xs.push_back(-10 + static_cast<Extended>(i) * 0.01L);
   for (int i = 1; i <= 50; ++i) xs.push_back(static_cast<Extended>(i) / 7);
-  const char* const formulas[] = {"(x+0,1)+0,2-0,3",
-                                  "(0,1+0,2-0,3)*x+(x-x)",
-                                  "(0,1+0,6-0,7)*x+x",
-                                  "x*x*x*x",
-                                  "(x*x)*(x*x)",
-                                  "sin(x)*cos(x)",
-                                  "x/3+x/0,7",
-                                  "(x+1e20)-1e20",
-                                  "(x+1e-12)*1e12",
-                                  "((((((x^2)^2)^2)^2)^2)^2)^2",
-                                  "x/(1/(x/(1/(x/(1/x)))))",
-                                  "x*123456789012345",
-                                  "(2,5*x^2+x^2)-x",
-                                  "|x|*x-|x*x|",
-                                  "(x-1)/(x+1)",
-                                  "1,00000000000000005*x",
-                                  "0,1*x*10",
-                                  "(x+1)*(x-1)-(x*x-1)",
-                                  "tg(x)+lg(|x|+1)+x^3",
+  const char* const formulas[] = {"(x+0,1)+0,2-0,3", "(0,1+0,2-0,3)*x+(x-x)", "(0,1+0,6-0,7)*x+x",
+                                  "x*x*x*x", "(x*x)*(x*x)", "sin(x)*cos(x)", "x/3+x/0,7",
+                                  "(x+1e20)-1e20", "(x+1e-12)*1e12", "((((((x^2)^2)^2)^2)^2)^2)^2",
+                                  "x/(1/(x/(1/(x/(1/x)))))", "x*123456789012345", "(2,5*x^2+x^2)-x",
+                                  "|x|*x-|x*x|", "(x-1)/(x+1)", "1,00000000000000005*x", "0,1*x*10",
+                                  "(x+1)*(x-1)-(x*x-1)", "tg(x)+lg(|x|+1)+x^3",
                                   // x with all its digits: sums of sixteen
                                   // and more, and cancelling ones.
-                                  "(x+11)+|x-99999|+ln(x+11)",
-                                  "((x+0,7)-x)+(|x|-x)+(x+123456789)",
+                                  "(x+11)+|x-99999|+ln(x+11)", "((x+0,7)-x)+(|x|-x)+(x+123456789)",
                                   // Products next to a boundary: fifteen
                                   // digits halved, tripled.
                                   "exp(x)*0,5+3*sin(x)"};
@@ -235,16 +221,18 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
   CompareAt(squares, xs, 0);
 }
 
-// The decimal layer alone, with its lanes and in extended arithmetic as on a
-// processor without AVX2: wherever it decides a point, the rewriting
-// succeeds there with the same output bits, and it decides a good part of
-// the points where the rewriting succeeds.
+// The decimal layer alone, in extended arithmetic as on a processor without
+// AVX2 and in each set of lanes this processor has: wherever it decides a
+// point, the rewriting succeeds there with the same output bits, and it
+// decides a good part of the points where the rewriting succeeds.
 TEST(CompiledFormulaTest, DecimalsDecideAsTheRewritingWithAndWithoutLanes) {
+  const std::optional<LaneSet> ways[] = {std::nullopt, LaneSet::Avx2, LaneSet::Avx512};
+  const char* const names[] = {"in extended", "in AVX2 lanes", "in AVX-512 lanes"};
   constexpr int Points = 50;
   FormulaGenerator formulas(5);
   ValueGenerator values(6);
   long successes = 0;
-  long decided[2] = {};
+  long decided[3] = {};
   int differences = 0;
   for (int f = 0; f < 3000 && differences < 20; ++f) {
     SeparatorScope scope(f % 2 ? '.' : ',');
@@ -267,8 +255,9 @@ TEST(CompiledFormulaTest, DecimalsDecideAsTheRewritingWithAndWithoutLanes) {
       expected[i] = ByRewriting(prepared, xs[i], 0);
       successes += expected[i].returned && expected[i].success;
     }
-    for (const bool lanes : {false, true}) {
-      const auto decimals = CompiledDecimals::Build(*program, lanes);
+    for (int way = 0; way < 3; ++way) {
+      if (ways[way] && !ProcessorHas(*ways[way])) continue;
+      const auto decimals = CompiledDecimals::Build(*program, ways[way]);
       if (!decimals) continue;
       Extended outputs[Points];
       bool taken[Points];
@@ -279,26 +268,24 @@ TEST(CompiledFormulaTest, DecimalsDecideAsTheRewritingWithAndWithoutLanes) {
       }
       for (int i = 0; i < Points; ++i) {
         if (!taken[i]) continue;
-        ++decided[lanes];
+        ++decided[way];
         if (expected[i].returned && expected[i].success &&
             SameBits(outputs[i], expected[i].output)) {
           continue;
         }
         ++differences;
-        ADD_FAILURE() << "formula '" << typed << "' x=" << NumberToText(xs[i])
-                      << (lanes ? " in lanes" : " in extended")
+        ADD_FAILURE() << "formula '" << typed << "' x=" << NumberToText(xs[i]) << " " << names[way]
                       << "\n  rewriting: " << Describe(expected[i])
                       << "\n  decimals:  " << NumberToText(outputs[i]);
       }
     }
   }
-  std::printf("%ld successes; decided %ld in extended, %ld in lanes\n", successes, decided[0],
-              decided[1]);
   // The generated formulas hold much that the decimals leave (tangents, long
-  // constants, huge x): a third of the successes, in both ways.
-  EXPECT_GT(decided[0] * 3, successes);
-  if (CompiledDecimals::ProcessorHasLanes()) {
-    EXPECT_GT(decided[1] * 3, successes);
+  // constants, huge x): a third of the successes, in every way.
+  for (int way = 0; way < 3; ++way) {
+    if (ways[way] && !ProcessorHas(*ways[way])) continue;
+    std::printf("%ld successes; decided %ld %s\n", successes, decided[way], names[way]);
+    EXPECT_GT(decided[way] * 3, successes) << names[way];
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/DecimalRounding.h"
@@ -79,19 +80,20 @@ std::vector<ShortDecimal> Arguments() {
   return decimals;
 }
 
-class DecimalMathsTest : public ::testing::TestWithParam<Function> {
+// Each function in each set of lanes the processor has.
+class DecimalMathsTest : public ::testing::TestWithParam<std::tuple<Function, LaneSet>> {
  protected:
   void SetUp() override {
-    if (!CompiledDecimals::ProcessorHasLanes()) {
-      GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
-    }
+    if (!ProcessorHas(Lanes())) GTEST_SKIP() << "the processor lacks these lanes";
   }
+  static Function F() { return std::get<0>(GetParam()); }
+  static LaneSet Lanes() { return std::get<1>(GetParam()); }
 };
 
 // The arguments as many at a time as are taken, each in a different lane, so
 // that a lane that took another's table entry, bound or rounding shows.
 TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
-  const Function f = GetParam();
+  const Function f = F();
   std::vector<ShortDecimal> arguments;
   for (const ShortDecimal& d : Arguments()) {
     Extended v = 0;
@@ -109,7 +111,7 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
         static_cast<int>(std::min<std::size_t>(arguments.size() - start, decimal_maths::MostLanes));
     ShortDecimal r[decimal_maths::MostLanes];
     bool taken[decimal_maths::MostLanes];
-    decimal_maths::TryRoundedFunctions(f, &arguments[start], count, r, taken);
+    decimal_maths::TryRoundedFunctions(Lanes(), f, &arguments[start], count, r, taken);
     for (int i = 0; i < count; ++i) {
       if (!taken[i]) continue;
       ++decided;
@@ -135,31 +137,30 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   for (int i = 1; i <= 10000; i += Width) {
     ShortDecimal d[Width];
     for (int j = 0; j < Width; ++j) {
-      d[j] = {GetParam() == Function::Ln ? i + j : i + j - 5000, -3};
+      d[j] = {F() == Function::Ln ? i + j : i + j - 5000, -3};
     }
     ShortDecimal r[Width];
     bool taken[Width];
-    decimal_maths::TryRoundedFunctions(GetParam(), d, Width, r, taken);
+    decimal_maths::TryRoundedFunctions(Lanes(), F(), d, Width, r, taken);
     for (int j = 0; j < Width && i + j <= 10000; ++j) decided += taken[j];
   }
   EXPECT_GT(decided, 9900);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
-                         ::testing::Values(Function::Sin, Function::Cos, Function::Exp,
-                                           Function::Ln));
+                         ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
+                                                              Function::Exp, Function::Ln),
+                                            ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
 // Products and quotients of decimals with few and many digits, over a wide
 // range of exponents, as many at a time as are taken: where decided, the
 // digits of the extended product or quotient of the values the texts read
 // back as.
 TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
-  if (!CompiledDecimals::ProcessorHasLanes()) {
-    GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
-  }
+  if (!ProcessorLanes()) GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
   struct Operation {
     const char* name;
-    void (*lanes)(const ShortDecimal*, const ShortDecimal*, int, ShortDecimal*, bool*);
+    void (*lanes)(LaneSet, const ShortDecimal*, const ShortDecimal*, int, ShortDecimal*, bool*);
     Extended (*extended)(Extended, Extended);
   };
   const Operation operations[] = {
@@ -171,35 +172,38 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   std::shuffle(values.begin(), values.end(), std::mt19937_64(11));
   const int count = decimal_maths::MostLanes;
   for (const Operation& operation : operations) {
-    int decided = 0;
-    int compared = 0;
-    for (std::size_t start = 0; start + 2 * count <= values.size(); start += 2 * count) {
-      const ShortDecimal* a = &values[start];
-      const ShortDecimal* b = &values[start + count];
-      ShortDecimal r[decimal_maths::MostLanes];
-      bool taken[decimal_maths::MostLanes];
-      operation.lanes(a, b, count, r, taken);
-      for (int i = 0; i < count; ++i) {
-        Extended left = 0;
-        Extended right = 0;
-        ASSERT_TRUE(TryExtendedOf(a[i], left) && TryExtendedOf(b[i], right));
-        if (right == 0) continue;
-        ++compared;
-        if (!taken[i]) continue;
-        ++decided;
-        // Read back from its text: the exponent may lie beyond the exact
-        // powers.
-        Extended got = 0;
-        ASSERT_TRUE(TryTextToNumber(
-            std::to_string(r[i].digits) + "E" + std::to_string(r[i].exponent), got));
-        const Extended expected = RoundTo15Digits(operation.extended(left, right));
-        ASSERT_TRUE(SameBits(got, expected))
-            << a[i].digits << "E" << a[i].exponent << " " << operation.name << " " << b[i].digits
-            << "E" << b[i].exponent << ": " << r[i].digits << "E" << r[i].exponent << " against "
-            << static_cast<double>(expected);
+    for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+      if (!ProcessorHas(set)) continue;
+      int decided = 0;
+      int compared = 0;
+      for (std::size_t start = 0; start + 2 * count <= values.size(); start += 2 * count) {
+        const ShortDecimal* a = &values[start];
+        const ShortDecimal* b = &values[start + count];
+        ShortDecimal r[decimal_maths::MostLanes];
+        bool taken[decimal_maths::MostLanes];
+        operation.lanes(set, a, b, count, r, taken);
+        for (int i = 0; i < count; ++i) {
+          Extended left = 0;
+          Extended right = 0;
+          ASSERT_TRUE(TryExtendedOf(a[i], left) && TryExtendedOf(b[i], right));
+          if (right == 0) continue;
+          ++compared;
+          if (!taken[i]) continue;
+          ++decided;
+          // Read back from its text: the exponent may lie beyond the exact
+          // powers.
+          Extended got = 0;
+          ASSERT_TRUE(TryTextToNumber(
+              std::to_string(r[i].digits) + "E" + std::to_string(r[i].exponent), got));
+          const Extended expected = RoundTo15Digits(operation.extended(left, right));
+          ASSERT_TRUE(SameBits(got, expected))
+              << a[i].digits << "E" << a[i].exponent << " " << operation.name << " " << b[i].digits
+              << "E" << b[i].exponent << ": " << r[i].digits << "E" << r[i].exponent << " against "
+              << static_cast<double>(expected);
+        }
       }
+      EXPECT_GT(decided * 10, compared * 9) << operation.name;
     }
-    EXPECT_GT(decided * 10, compared * 9) << operation.name;
   }
 }
 
