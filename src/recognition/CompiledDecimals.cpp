@@ -366,13 +366,12 @@ template <int Fixed, typename TermIt>
   uint64_t magnitude = Magnitude(sum);
   if (Magnitude(aligned) + Magnitude(b.digits) > 128 * magnitude) return false;
   int32_t exponent = b.exponent;
-  // Sixteen digits, the last a zero, as the sums of values with zeros at the
-  // end of their digits mostly are: fifteen. The margin, below 4.2e-17 of
-  // the sum, stays below half a unit, the finest step near it.
-  if (magnitude >= static_cast<uint64_t>(DigitsBeyond)) {
-    if (magnitude >= 10 * static_cast<uint64_t>(DigitsBeyond) || magnitude % 10 != 0) {
-      return false;
-    }
+  // More digits, the last ones zeros, as the sums of values with zeros at
+  // the end of their digits mostly are: fifteen. The margin, below 4.2e-17
+  // of the sum, stays below half a unit, the finest step near it.
+  while (magnitude >= static_cast<uint64_t>(DigitsBeyond)) {
+    if (magnitude % 10 != 0) return false;
+    magnitude /= 10;
     sum /= 10;
     ++exponent;
   }
