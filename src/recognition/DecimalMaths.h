@@ -8,7 +8,9 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "CompiledMaths.h"
 #include "CompiledProgram.h"
@@ -264,9 +266,51 @@ inline bool IsRoundedFunction(CompiledOpCode function) {
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
 }
 
+// Per mask of the lanes, their flags as eight bytes.
+constexpr auto MakeFlagBytes() {
+  struct Table {
+    uint64_t entries[1 << Width];
+  } table{};
+  for (int mask = 0; mask < (1 << Width); ++mask) {
+    for (int i = 0; i < Width; ++i) table.entries[mask] |= uint64_t((mask >> i) & 1) << (8 * i);
+  }
+  return table;
+}
+
+inline constexpr auto FlagBytes = MakeFlagBytes();
+
+// flags[i] for the lanes i, whether the mask's bit i is set: one store.
+TRACELON_LANES void StoreFlags(int mask, bool* flags) {
+  static_assert(Width == 8 && sizeof(bool) == 1);
+  std::memcpy(flags, &FlagBytes.entries[mask], sizeof(uint64_t));
+}
+
+// r[i] = digits[i] * 10^(shift[i] - places[i]) for integers digits (below
+// 2^51 in magnitude) and places held as doubles: each pair of decimals one
+// store, from their digits and exponents side by side.
+TRACELON_LANES void StoreDecimals(Lanes digits, Lanes places, const int32_t (&shift)[Width],
+                                  ShortDecimal* r) {
+  static_assert(sizeof(ShortDecimal) == 16 && offsetof(ShortDecimal, exponent) == 8);
+  const __m256i magic = _mm256_set1_epi64x(std::bit_cast<int64_t>(RoundingMagic));
+  const Lanes shifted = digits + RoundingMagic;
+  for (int h = 0; h < 2; ++h) {
+    const __m256i n = _mm256_sub_epi64(_mm256_castpd_si256(shifted.half[h]), magic);
+    const __m128i exponent =
+        _mm_sub_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(shift + 4 * h)),
+                      _mm256_cvtpd_epi32(places.half[h]));
+    // The exponent in the low half of each 64 bits, the padding above.
+    const __m256i e = _mm256_cvtepi32_epi64(exponent);
+    const __m256i even = _mm256_unpacklo_epi64(n, e);  // decimals 0 and 2
+    const __m256i odd = _mm256_unpackhi_epi64(n, e);   // 1 and 3
+    __m256i* out = reinterpret_cast<__m256i*>(r + 4 * h);
+    _mm256_storeu_si256(out, _mm256_permute2x128_si256(even, odd, 0x20));
+    _mm256_storeu_si256(out + 1, _mm256_permute2x128_si256(even, odd, 0x31));
+  }
+}
+
 // The 15-digit roundings of y[i] * 10^shift[i], where each double-double
 // lies within error[i] of the exact value whose rounding is wanted: the
-// lanes decided, with r[i]; r[i] untouched elsewhere. As TryShortDecimal
+// lanes decided, with r[i]; r[i] anything elsewhere. As TryShortDecimal
 // decides for one value, but in double-double arithmetic: y times 10^k as a
 // double-double (within 2^-100 of it) for the k that puts it in [10^14,
 // 10^15), its nearest integer and the rest, decided where the rest is
@@ -291,8 +335,7 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
   const Lanes high = Blend(upper.high, lower.high, over);
   const Lanes low = Blend(upper.low, lower.low, over);
   const Lanes scale = Blend(power.high, power.high * 0.1, over);
-  int64_t ks[Width];
-  IntegersOf(k - And(over, Splat(1)) + RoundingMagic, ks);
+  Lanes places = k - And(over, Splat(1));
   // The nearest integer to the high part (below 2^51) and the rest, exact
   // but for the low part's last bit.
   const Lanes shifted = high + RoundingMagic;
@@ -307,21 +350,13 @@ TRACELON_LANES int RoundedLanes(const PairLanes& y, Lanes error, const int32_t (
   decided = Both(decided, Below(high, Splat(1e15)));
   const Lanes up = And(Compare<_CMP_GT_OQ>(rest, Splat(0.5)), Splat(1));
   const Lanes down = And(Compare<_CMP_LT_OQ>(rest, Splat(-0.5)), Splat(1));
-  int64_t digits[Width];
-  IntegersOf(shifted + up - down, digits);
-  const int mask = MaskOf(decided);
-  const int negative = MaskOf(y.high);
-  for (int i = 0; i < Width; ++i) {
-    if (!((mask >> i) & 1)) continue;
-    int64_t n = digits[i];
-    int32_t exponent = shift[i] - static_cast<int32_t>(ks[i]);
-    if (n == DigitsBeyond) {
-      n /= 10;
-      ++exponent;
-    }
-    r[i] = {(negative >> i) & 1 ? -n : n, exponent};
-  }
-  return mask;
+  Lanes digits = nearest + up - down;
+  // Rounded up to 10^15: 10^14 one place up.
+  const Lanes carried = Compare<_CMP_EQ_OQ>(digits, Splat(1e15));
+  digits = Blend(digits, Splat(1e14), carried);
+  places = places - And(carried, Splat(1));
+  StoreDecimals(Blend(digits, -digits, y.high), places, shift, r);
+  return MaskOf(decided);
 }
 
 // The 15-digit roundings of the products a[i] * b[i] (i below count, a
@@ -353,7 +388,7 @@ TRACELON_LANES void ProductLanes(const ShortDecimal* a, const ShortDecimal* b, i
       shift[i] = x[i].exponent + y[i].exponent + ((largeMask >> i) & 1 ? 15 : 0);
     }
     const int mask = RoundedLanes(product, error, shift, r + start);
-    for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
+    StoreFlags(mask, decided + start);
   }
 }
 
@@ -389,7 +424,7 @@ TRACELON_LANES void QuotientLanes(const ShortDecimal* a, const ShortDecimal* b, 
       shift[i] = x[i].exponent - y[i].exponent - ((smallMask >> i) & 1 ? 15 : 0);
     }
     const int mask = RoundedLanes(quotient, error, shift, r + start);
-    for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
+    StoreFlags(mask, decided + start);
   }
 }
 
@@ -429,7 +464,7 @@ TRACELON_LANES void FunctionLanes(CompiledOpCode function, const ShortDecimal* d
         break;
     }
     const int mask = MaskOf(taken) & RoundedLanes(y, error, NoShift, r + start);
-    for (int i = 0; i < Width; ++i) decided[start + i] = (mask >> i) & 1;
+    StoreFlags(mask, decided + start);
   }
 }
 
