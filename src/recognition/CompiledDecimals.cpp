@@ -434,6 +434,34 @@ template <typename Step>
   return any;
 }
 
+// decided[i] = decided[i] && (taken[i] || step(i)) for i below count;
+// whether any is left. Eight flags at a time where every one decided is
+// taken, as nearly all are.
+template <typename Step>
+[[gnu::always_inline]] inline bool Settle(int count, bool* decided, const bool* taken, Step step) {
+  constexpr uint64_t Ones = 0x0101010101010101;
+  bool any = false;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t flags = 0;
+    uint64_t took = 0;
+    std::memcpy(&flags, decided + i, 8);
+    std::memcpy(&took, taken + i, 8);
+    if ((flags & (took ^ Ones)) != 0) {
+      for (int j = i; j < i + 8; ++j) {
+        if (decided[j] && !taken[j]) decided[j] = step(j);
+      }
+      std::memcpy(&flags, decided + i, 8);
+    }
+    any = any || flags != 0;
+  }
+  for (; i < count; ++i) {
+    if (decided[i] && !taken[i]) decided[i] = step(i);
+    any = any || decided[i];
+  }
+  return any;
+}
+
 }  // namespace
 
 void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
@@ -495,9 +523,9 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         if (lanes_) {
           decimal_maths::TryQuotients(*lanes_, a, b, decimal_maths::Padded(count), r, rounded);
         }
-        any = ForLanes(count, decided, [&](int i) {
-          return (rounded[i] && Divides(a[i], b[i])) || Quotient(a[i], b[i], r[i]);
-        });
+        // A quotient the lanes rounded stands where the rewriting divides.
+        for (int i = 0; i < count; ++i) rounded[i] = rounded[i] && Divides(a[i], b[i]);
+        any = Settle(count, decided, rounded, [&](int i) { return Quotient(a[i], b[i], r[i]); });
         break;
       }
       case Code::Abs:
@@ -529,9 +557,8 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
           decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, decimal_maths::Padded(count),
                                              r, rounded);
         }
-        any = ForLanes(count, decided, [&](int i) {
-          return rounded[i] || Function(op.function, a[i], b[i], r[i]);
-        });
+        any = Settle(count, decided, rounded,
+                     [&](int i) { return Function(op.function, a[i], b[i], r[i]); });
         break;
       }
     }
