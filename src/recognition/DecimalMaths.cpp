@@ -1,5 +1,12 @@
 #include "DecimalMaths.h"
 
+#include <immintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
 namespace tracelon {
 
 bool ProcessorHas(LaneSet set) {
@@ -17,55 +24,74 @@ std::optional<LaneSet> ProcessorLanes() {
 
 namespace decimal_maths {
 
-namespace {
-
-// The same code twice: the lanes' functions are inlined into each entry
-// point and compiled for its instructions.
-#define TRACELON_ENTRY_POINTS(Suffix, Target)                                                      \
-  __attribute__((target(Target))) void Products##Suffix(                                           \
-      const ShortDecimal* a, const ShortDecimal* b, int count, ShortDecimal* r, bool* decided) {   \
+// The kernels twice, each over its lanes, inlined into entry points compiled
+// for its instructions.
+#define TRACELON_ENTRY_POINTS                                                                      \
+  [[gnu::noinline]] TRACELON_TARGET void Products(const ShortDecimal* a, const ShortDecimal* b,    \
+                                                  int count, ShortDecimal* r, bool* decided) {     \
     ProductLanes(a, b, count, r, decided);                                                         \
   }                                                                                                \
-  __attribute__((target(Target))) void Quotients##Suffix(                                          \
-      const ShortDecimal* a, const ShortDecimal* b, int count, ShortDecimal* r, bool* decided) {   \
+  [[gnu::noinline]] TRACELON_TARGET void Quotients(const ShortDecimal* a, const ShortDecimal* b,   \
+                                                   int count, ShortDecimal* r, bool* decided) {    \
     QuotientLanes(a, b, count, r, decided);                                                        \
   }                                                                                                \
-  __attribute__((target(Target))) void Functions##Suffix(                                          \
-      CompiledOpCode function, const ShortDecimal* d, int count, ShortDecimal* r, bool* decided) { \
+  [[gnu::noinline]] TRACELON_TARGET void Functions(CompiledOpCode function, const ShortDecimal* d, \
+                                                   int count, ShortDecimal* r, bool* decided) {    \
     FunctionLanes(function, d, count, r, decided);                                                 \
   }
 
-TRACELON_ENTRY_POINTS(Avx2, "avx2,fma")
-TRACELON_ENTRY_POINTS(Avx512, "avx2,fma,avx512f,avx512vl,avx512dq")
+namespace avx2 {
+#define TRACELON_TARGET __attribute__((target("avx2,fma")))
+#define TRACELON_LANES TRACELON_TARGET __attribute__((always_inline)) inline
+#include "Avx2Lanes.inc"
+#include "DecimalKernels.inc"
+TRACELON_ENTRY_POINTS
+#undef TRACELON_LANES
+#undef TRACELON_TARGET
+}  // namespace avx2
+
+// GCC 12's AVX-512 intrinsics start their results from a variable set to
+// itself ("undefined" on purpose), which its own analysis takes for a use
+// before a value.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+namespace avx512 {
+#define TRACELON_TARGET __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq")))
+#define TRACELON_LANES TRACELON_TARGET __attribute__((always_inline)) inline
+#include "Avx512Lanes.inc"
+#include "DecimalKernels.inc"
+TRACELON_ENTRY_POINTS
+#undef TRACELON_LANES
+#undef TRACELON_TARGET
+}  // namespace avx512
+#pragma GCC diagnostic pop
 
 #undef TRACELON_ENTRY_POINTS
-
-}  // namespace
 
 void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                  ShortDecimal* r, bool* decided) {
   if (set == LaneSet::Avx512) {
-    ProductsAvx512(a, b, count, r, decided);
+    avx512::Products(a, b, count, r, decided);
   } else {
-    ProductsAvx2(a, b, count, r, decided);
+    avx2::Products(a, b, count, r, decided);
   }
 }
 
 void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                   ShortDecimal* r, bool* decided) {
   if (set == LaneSet::Avx512) {
-    QuotientsAvx512(a, b, count, r, decided);
+    avx512::Quotients(a, b, count, r, decided);
   } else {
-    QuotientsAvx2(a, b, count, r, decided);
+    avx2::Quotients(a, b, count, r, decided);
   }
 }
 
 void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
                          ShortDecimal* r, bool* decided) {
   if (set == LaneSet::Avx512) {
-    FunctionsAvx512(function, d, count, r, decided);
+    avx512::Functions(function, d, count, r, decided);
   } else {
-    FunctionsAvx2(function, d, count, r, decided);
+    avx2::Functions(function, d, count, r, decided);
   }
 }
 
