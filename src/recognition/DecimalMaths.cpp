@@ -53,8 +53,10 @@ TRACELON_ENTRY_POINTS
 // GCC 12's AVX-512 intrinsics start their results from a variable set to
 // itself ("undefined" on purpose), which its own analysis takes for a use
 // before a value.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 namespace avx512 {
 #define TRACELON_TARGET __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq")))
 #define TRACELON_LANES TRACELON_TARGET __attribute__((always_inline)) inline
@@ -64,7 +66,9 @@ TRACELON_ENTRY_POINTS
 #undef TRACELON_LANES
 #undef TRACELON_TARGET
 }  // namespace avx512
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #undef TRACELON_ENTRY_POINTS
 
