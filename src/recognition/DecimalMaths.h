@@ -8,11 +8,7 @@
 // vectors (Avx512Lanes.inc), compiled in DecimalMaths.cpp.
 #pragma once
 
-#include <bit>
-#include <cmath>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "CompiledMaths.h"
 #include "CompiledProgram.h"
@@ -119,7 +115,8 @@ inline constexpr int MostLanes = 64;
 static_assert(MostLanes % Width == 0);
 
 // The entry points, in the set of instructions named, which the processor
-// must have (ProcessorHas): ProductLanes, QuotientLanes and FunctionLanes.
+// must have (ProcessorHas): ProductLanes, QuotientLanes and FunctionLanes of
+// DecimalKernels.inc, where each is described.
 void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                  ShortDecimal* r, bool* decided);
 void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
