@@ -478,7 +478,11 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
   // Products of x stay within 64 bits where its digits are few. A pass of
   // its own: the processor overlaps the points of a short loop better.
   if (trimsVariable_) {
-    for (int i = 0; i < count; ++i) variable[i] = WithoutTrailingZeros(variable[i]);
+    if (lanes_) {
+      decimal_maths::TrimDecimals(*lanes_, variable, decimal_maths::Padded(count));
+    } else {
+      for (int i = 0; i < count; ++i) variable[i] = WithoutTrailingZeros(variable[i]);
+    }
   }
   for (const Op& op : ops_) {
     if (!any) return;

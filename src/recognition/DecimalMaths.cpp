@@ -35,6 +35,7 @@ namespace decimal_maths {
                                                    int count, ShortDecimal* r, bool* decided) {    \
     QuotientLanes(a, b, count, r, decided);                                                        \
   }                                                                                                \
+  [[gnu::noinline]] TRACELON_TARGET void Trim(ShortDecimal* d, int count) { TrimLanes(d, count); } \
   [[gnu::noinline]] TRACELON_TARGET void Functions(CompiledOpCode function, const ShortDecimal* d, \
                                                    int count, ShortDecimal* r, bool* decided) {    \
     FunctionLanes(function, d, count, r, decided);                                                 \
@@ -96,6 +97,14 @@ void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecima
     avx512::Functions(function, d, count, r, decided);
   } else {
     avx2::Functions(function, d, count, r, decided);
+  }
+}
+
+void TrimDecimals(LaneSet set, ShortDecimal* d, int count) {
+  if (set == LaneSet::Avx512) {
+    avx512::Trim(d, count);
+  } else {
+    avx2::Trim(d, count);
   }
 }
 

@@ -123,5 +123,8 @@ void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int
                   ShortDecimal* r, bool* decided);
 void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
                          ShortDecimal* r, bool* decided);
+// WithoutTrailingZeros of d[0 ... count), count a multiple of Width up to
+// MostLanes (TrimLanes).
+void TrimDecimals(LaneSet set, ShortDecimal* d, int count);
 
 }  // namespace tracelon::decimal_maths

@@ -207,6 +207,36 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   }
 }
 
+// The zeros at the end of the digits, taken in lanes, as one decimal at a
+// time takes them: digits of every length with every count of zeros, signs
+// and zero.
+TEST(DecimalTrimTest, TakesTheZerosAsEachDecimalAlone) {
+  std::mt19937_64 random(3);
+  for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+    if (!ProcessorHas(set)) continue;
+    for (int round = 0; round < 200; ++round) {
+      ShortDecimal d[decimal_maths::MostLanes];
+      ShortDecimal expected[decimal_maths::MostLanes];
+      for (int i = 0; i < decimal_maths::MostLanes; ++i) {
+        const int length = 1 + static_cast<int>(random() % 15);
+        const int zeros = static_cast<int>(random() % length);
+        int64_t digits = static_cast<int64_t>(random() % short_decimal::IntegerPowers[length]);
+        digits = digits / static_cast<int64_t>(short_decimal::IntegerPowers[zeros]) *
+                 static_cast<int64_t>(short_decimal::IntegerPowers[zeros]);
+        if (random() % 2) digits = -digits;
+        if (random() % 50 == 0) digits = 0;
+        d[i] = {digits, static_cast<int32_t>(random() % 61) - 30};
+        expected[i] = WithoutTrailingZeros(d[i]);
+      }
+      decimal_maths::TrimDecimals(set, d, decimal_maths::MostLanes);
+      for (int i = 0; i < decimal_maths::MostLanes; ++i) {
+        ASSERT_EQ(d[i].digits, expected[i].digits) << i;
+        ASSERT_EQ(d[i].exponent, expected[i].exponent) << i;
+      }
+    }
+  }
+}
+
 // The powers of ten: the top 53 bits rounded, the rest within 2^-100.
 TEST(DecimalMathsPowersTest, AreTheNearestDoublesAndTheirRest) {
   for (int q = -decimal_maths::PowerRange; q <= decimal_maths::PowerRange; ++q) {
