@@ -543,14 +543,22 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
         const int terms = op.termCount;
-        any = terms == 2 ? ForLanes(count, decided,
-                                    [&](int i) {
-                                      return ShortSum(first, slot + i, r[i]) ||
-                                             DecimalSum<2>(first, 2, slot + i, r[i]);
-                                    })
-                         : ForLanes(count, decided, [&](int i) {
-                             return DecimalSum<0>(first, terms, slot + i, r[i]);
-                           });
+        if (terms == 2) {
+          // Sums of two in lanes where they decide them, the others by
+          // ShortSum or in wider integers and extended.
+          bool summed[Lanes] = {};
+          if (lanes_) {
+            decimal_maths::TrySums(*lanes_, slot + first[0].slot, slot + first[1].slot,
+                                   first[0].minus, first[1].minus, decimal_maths::Padded(count), r,
+                                   summed);
+          }
+          any = Settle(count, decided, summed, [&](int i) {
+            return ShortSum(first, slot + i, r[i]) || DecimalSum<2>(first, 2, slot + i, r[i]);
+          });
+        } else {
+          any = ForLanes(count, decided,
+                         [&](int i) { return DecimalSum<0>(first, terms, slot + i, r[i]); });
+        }
         break;
       }
       case Code::Function: {

@@ -35,6 +35,11 @@ namespace decimal_maths {
                                                    int count, ShortDecimal* r, bool* decided) {    \
     QuotientLanes(a, b, count, r, decided);                                                        \
   }                                                                                                \
+  [[gnu::noinline]] TRACELON_TARGET void Sums(const ShortDecimal* a, const ShortDecimal* b,        \
+                                              bool minusA, bool minusB, int count,                 \
+                                              ShortDecimal* r, bool* decided) {                    \
+    SumLanes(a, b, minusA, minusB, count, r, decided);                                             \
+  }                                                                                                \
   [[gnu::noinline]] TRACELON_TARGET void Trim(ShortDecimal* d, int count) { TrimLanes(d, count); } \
   [[gnu::noinline]] TRACELON_TARGET void Functions(CompiledOpCode function, const ShortDecimal* d, \
                                                    int count, ShortDecimal* r, bool* decided) {    \
@@ -97,6 +102,15 @@ void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecima
     avx512::Functions(function, d, count, r, decided);
   } else {
     avx2::Functions(function, d, count, r, decided);
+  }
+}
+
+void TrySums(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, bool minusA, bool minusB,
+             int count, ShortDecimal* r, bool* decided) {
+  if (set == LaneSet::Avx512) {
+    avx512::Sums(a, b, minusA, minusB, count, r, decided);
+  } else {
+    avx2::Sums(a, b, minusA, minusB, count, r, decided);
   }
 }
 

@@ -115,14 +115,16 @@ inline constexpr int MostLanes = 64;
 static_assert(MostLanes % Width == 0);
 
 // The entry points, in the set of instructions named, which the processor
-// must have (ProcessorHas): ProductLanes, QuotientLanes and FunctionLanes of
-// DecimalKernels.inc, where each is described.
+// must have (ProcessorHas): ProductLanes, QuotientLanes, FunctionLanes and
+// SumLanes of DecimalKernels.inc, where each is described.
 void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                  ShortDecimal* r, bool* decided);
 void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                   ShortDecimal* r, bool* decided);
 void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
                          ShortDecimal* r, bool* decided);
+void TrySums(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, bool minusA, bool minusB,
+             int count, ShortDecimal* r, bool* decided);
 // WithoutTrailingZeros of d[0 ... count), count a multiple of Width up to
 // MostLanes (TrimLanes).
 void TrimDecimals(LaneSet set, ShortDecimal* d, int count);
