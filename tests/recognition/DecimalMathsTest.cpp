@@ -237,6 +237,70 @@ TEST(DecimalTrimTest, TakesTheZerosAsEachDecimalAlone) {
   }
 }
 
+// Sums of two in lanes: where decided, exactly the sum of the decimals, in
+// at most 15 digits, and not a cancelling one (the rewriting's extended sum
+// strays from those); sums of a plot's x and a constant are decided.
+TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
+  using Wide = __int128;
+  std::mt19937_64 random(9);
+  auto decimal = [&] {
+    const int length = 1 + static_cast<int>(random() % 15);
+    int64_t digits = static_cast<int64_t>(random() % short_decimal::IntegerPowers[length]);
+    if (random() % 2) digits = -digits;
+    return ShortDecimal{digits, static_cast<int32_t>(random() % 41) - 20};
+  };
+  // The value in units of 10^lowest, lowest at most its exponent and 15
+  // below it, as for the sums decided.
+  auto units = [](const ShortDecimal& d, int32_t lowest) {
+    Wide v = d.digits;
+    for (int e = d.exponent; e > lowest; --e) v *= 10;
+    return v;
+  };
+  for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+    if (!ProcessorHas(set)) continue;
+    int decided = 0;
+    int plotted = 0;
+    for (int round = 0; round < 400; ++round) {
+      constexpr int Count = decimal_maths::MostLanes;
+      ShortDecimal a[Count];
+      ShortDecimal b[Count];
+      for (int i = 0; i < Count; ++i) {
+        a[i] = decimal();
+        b[i] = decimal();
+        if (round % 4 == 0) {
+          a[i] = {static_cast<int64_t>(random() % 20001) - 10000, -3};  // x
+          b[i] = {static_cast<int64_t>(random() % 20) + 1, 0};          // a constant
+        }
+        if (round % 8 == 1) b[i] = {-a[i].digits, a[i].exponent};  // cancelling
+      }
+      const bool minusA = round % 3 == 1;
+      const bool minusB = round % 5 == 2;
+      ShortDecimal r[Count];
+      bool taken[Count];
+      decimal_maths::TrySums(set, a, b, minusA, minusB, Count, r, taken);
+      for (int i = 0; i < Count; ++i) {
+        if (!taken[i]) continue;
+        ++decided;
+        plotted += round % 4 == 0;
+        const int32_t lowest = std::min(a[i].exponent, b[i].exponent);
+        ASSERT_LE(std::max(a[i].exponent, b[i].exponent) - lowest, 15);
+        ASSERT_GE(r[i].exponent, lowest);
+        const Wide left = minusA ? -units(a[i], lowest) : units(a[i], lowest);
+        const Wide right = minusB ? -units(b[i], lowest) : units(b[i], lowest);
+        const Wide sum = left + right;
+        ASSERT_LT(std::llabs(r[i].digits), 1000000000000000LL);
+        ASSERT_TRUE(units(r[i], lowest) == sum) << a[i].digits << "E" << a[i].exponent << " and "
+                                                << b[i].digits << "E" << b[i].exponent;
+        const Wide magnitudes = (left < 0 ? -left : left) + (right < 0 ? -right : right);
+        ASSERT_TRUE(magnitudes <= 128 * (sum < 0 ? -sum : sum));
+      }
+    }
+    // All but x = 0 and the few that cancel.
+    EXPECT_GT(plotted, 99 * decimal_maths::MostLanes) << "x and a constant";
+    EXPECT_GT(decided, 150 * decimal_maths::MostLanes);
+  }
+}
+
 // The powers of ten: the top 53 bits rounded, the rest within 2^-100.
 TEST(DecimalMathsPowersTest, AreTheNearestDoublesAndTheirRest) {
   for (int q = -decimal_maths::PowerRange; q <= decimal_maths::PowerRange; ++q) {
