@@ -14,17 +14,13 @@ namespace tracelon {
 
 namespace {
 
+using decimal_maths::ExponentBound;
 using short_decimal::DigitsBeyond;
 using short_decimal::IntegerPowers;
 
 static_assert(CompiledDecimals::Lanes == decimal_maths::MostLanes);
 
 constexpr Extended NearZero = 1e-10L;
-
-// Products and quotients add and subtract exponents: beyond these the value
-// is no longer read back here anyway (10^27 at most), and the exponents stay
-// far from overflowing.
-constexpr int32_t ExponentBound = 60;
 
 bool WithinBound(int32_t exponent) {
   return exponent >= -ExponentBound && exponent <= ExponentBound;
@@ -527,8 +523,6 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         if (lanes_) {
           decimal_maths::TryQuotients(*lanes_, a, b, decimal_maths::Padded(count), r, rounded);
         }
-        // A quotient the lanes rounded stands where the rewriting divides.
-        for (int i = 0; i < count; ++i) rounded[i] = rounded[i] && Divides(a[i], b[i]);
         any = Settle(count, decided, rounded, [&](int i) { return Quotient(a[i], b[i], r[i]); });
         break;
       }

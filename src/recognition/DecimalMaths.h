@@ -110,6 +110,11 @@ constexpr auto MakeFlagBytes() {
 
 inline constexpr auto FlagBytes = MakeFlagBytes();
 
+// Products and quotients add and subtract exponents: beyond these the value
+// is no longer read back here anyway (10^27 at most), and the exponents stay
+// far from overflowing.
+inline constexpr int32_t ExponentBound = 60;
+
 // The most decimals taken at a time.
 inline constexpr int MostLanes = 64;
 static_assert(MostLanes % Width == 0);

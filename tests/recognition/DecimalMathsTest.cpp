@@ -207,6 +207,45 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   }
 }
 
+// The lanes divide where the rewriting does: by a divisor of at least 1e-10
+// in magnitude, to a quotient within the exponents taken.
+TEST(DecimalArithmeticTest, DividesWhereTheRewritingDoes) {
+  struct Case {
+    ShortDecimal a;
+    ShortDecimal b;
+    bool divides;
+  };
+  const Case cases[] = {
+      // Divisors at 1e-10, and on either side of it.
+      {{3, 0}, {1, -10}, true},
+      {{3, 0}, {-1, -10}, true},
+      {{3, 0}, {999999, -16}, false},
+      {{3, 0}, {1, -11}, false},
+      {{3, 0}, {123456789012345, -24}, true},
+      {{3, 0}, {123456789012345, -25}, false},
+      {{3, 0}, {0, 0}, false},
+      // Quotients at 10^60 and 10^-60, and beyond.
+      {{3, 50}, {1, -10}, true},
+      {{7, 51}, {1, -10}, false},
+      {{7, -30}, {1, 30}, true},
+      {{7, -40}, {1, 21}, false},
+  };
+  for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+    if (!ProcessorHas(set)) continue;
+    for (const Case& c : cases) {
+      ShortDecimal a[decimal_maths::Width];
+      ShortDecimal b[decimal_maths::Width];
+      std::fill(a, a + decimal_maths::Width, c.a);
+      std::fill(b, b + decimal_maths::Width, c.b);
+      ShortDecimal r[decimal_maths::Width];
+      bool taken[decimal_maths::Width];
+      decimal_maths::TryQuotients(set, a, b, decimal_maths::Width, r, taken);
+      EXPECT_EQ(taken[3], c.divides)
+          << c.a.digits << "E" << c.a.exponent << " / " << c.b.digits << "E" << c.b.exponent;
+    }
+  }
+}
+
 // The zeros at the end of the digits, taken in lanes, as one decimal at a
 // time takes them: digits of every length with every count of zeros, signs
 // and zero.
