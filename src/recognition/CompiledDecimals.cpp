@@ -419,17 +419,6 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
   }
 }
 
-// One step for every point still decided; false when none is left.
-template <typename Step>
-[[gnu::always_inline]] inline bool ForLanes(int count, bool* decided, Step step) {
-  bool any = false;
-  for (int i = 0; i < count; ++i) {
-    if (decided[i]) decided[i] = step(i);
-    any = any || decided[i];
-  }
-  return any;
-}
-
 // decided[i] = decided[i] && (taken[i] || step(i)) for i below count;
 // whether any is left. Eight flags at a time where every one decided is
 // taken, as nearly all are.
@@ -550,8 +539,9 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
             return ShortSum(first, slot + i, r[i]) || DecimalSum<2>(first, 2, slot + i, r[i]);
           });
         } else {
-          any = ForLanes(count, decided,
-                         [&](int i) { return DecimalSum<0>(first, terms, slot + i, r[i]); });
+          constexpr bool None[Lanes] = {};
+          any = Settle(count, decided, None,
+                       [&](int i) { return DecimalSum<0>(first, terms, slot + i, r[i]); });
         }
         break;
       }

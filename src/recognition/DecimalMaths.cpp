@@ -78,48 +78,30 @@ TRACELON_ENTRY_POINTS
 
 #undef TRACELON_ENTRY_POINTS
 
+// Each entry point in the set named: the two sets' functions have the same
+// types.
 void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                  ShortDecimal* r, bool* decided) {
-  if (set == LaneSet::Avx512) {
-    avx512::Products(a, b, count, r, decided);
-  } else {
-    avx2::Products(a, b, count, r, decided);
-  }
+  (set == LaneSet::Avx512 ? avx512::Products : avx2::Products)(a, b, count, r, decided);
 }
 
 void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
                   ShortDecimal* r, bool* decided) {
-  if (set == LaneSet::Avx512) {
-    avx512::Quotients(a, b, count, r, decided);
-  } else {
-    avx2::Quotients(a, b, count, r, decided);
-  }
+  (set == LaneSet::Avx512 ? avx512::Quotients : avx2::Quotients)(a, b, count, r, decided);
 }
 
 void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
                          ShortDecimal* r, bool* decided) {
-  if (set == LaneSet::Avx512) {
-    avx512::Functions(function, d, count, r, decided);
-  } else {
-    avx2::Functions(function, d, count, r, decided);
-  }
+  (set == LaneSet::Avx512 ? avx512::Functions : avx2::Functions)(function, d, count, r, decided);
 }
 
 void TrySums(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, bool minusA, bool minusB,
              int count, ShortDecimal* r, bool* decided) {
-  if (set == LaneSet::Avx512) {
-    avx512::Sums(a, b, minusA, minusB, count, r, decided);
-  } else {
-    avx2::Sums(a, b, minusA, minusB, count, r, decided);
-  }
+  (set == LaneSet::Avx512 ? avx512::Sums : avx2::Sums)(a, b, minusA, minusB, count, r, decided);
 }
 
 void TrimDecimals(LaneSet set, ShortDecimal* d, int count) {
-  if (set == LaneSet::Avx512) {
-    avx512::Trim(d, count);
-  } else {
-    avx2::Trim(d, count);
-  }
+  (set == LaneSet::Avx512 ? avx512::Trim : avx2::Trim)(d, count);
 }
 
 }  // namespace decimal_maths
