@@ -5,7 +5,6 @@
 
 #include "platform/Failures.h"
 #include "platform/Maths.h"
-#include "recognition/EvaluationWork.h"
 #include "recognition/Formula.h"
 
 namespace tracelon {
@@ -22,8 +21,6 @@ const char* const StepDoesNotMoveX =
 const char* const TooManyPoints =
     "Шаг h слишком мал: промежуток расчёта содержит больше 10 000 000 точек.";
 const char* const EpsilonNotPositive = "Точность epsilon должна быть больше нуля.";
-const char* const ScanTooCostly =
-    "Формула слишком длинная для шага h: увеличьте шаг или упростите формулу.";
 
 // The digit argument of RoundToDigits: -r as a signed 8-bit number.
 int NegatedDigits(int32_t r) {
@@ -79,6 +76,7 @@ Extended Midpoint(Extended a, Extended b) { return Divide(Add(a, b), 2); }
 }  // namespace
 
 Extended RootSearch::AnalysisFunc(Extended x) {
+  if (budget_) budget_->Charge();
   ++evaluations_;
   Extended value = 0;
   const bool evaluated = compiled_ && compiled_->PreparedText() == AnalysisFormula
@@ -89,15 +87,22 @@ Extended RootSearch::AnalysisFunc(Extended x) {
 }
 
 void RootSearch::Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
-  if (unit.Plotted != 1) DrawCommand(unit, main);
+  // One budget for the whole command, the plotting it starts included.
+  WorkBudget budget(unit.work);
+  if (unit.Plotted != 1) DrawCommand(unit, main, budget);
   cor.ClearTable();
+  budget_ = &budget;
   k_ = 0;
+  rows_ = 0;
+  scanX_ = 0;
   evaluations_ = 0;
   traces_.clear();
   recordedSteps_ = 0;
   MessageSink& messages = main.Messages();
   try {
     Search(unit, main, cor);
+  } catch (const WorkSpent&) {
+    messages.ShowMessageBox(WorkSpentText(), MessageKind::Warning);
   } catch (const EMathError&) {
     messages.ShowMessageBox(MathFailure, MessageKind::Error);
   } catch (const EAccessViolation&) {
@@ -105,7 +110,15 @@ void RootSearch::Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
   } catch (const std::exception&) {
     messages.ShowMessageBox(UnknownFailure, MessageKind::Error);
   }
+  budget_ = nullptr;
   cor.SetResultCaption("Результат (всего корней " + IntegerToText(k_) + ")");
+}
+
+std::string RootSearch::WorkSpentText() const {
+  return "Расчёт занял слишком много времени и остановлен при x = " + NumberToText(scanX_) +
+         " (промежуток расчёта от " + NumberToText(xmin_) + " до " + NumberToText(xmax_) +
+         "); строк в таблице: " + IntegerToText(rows_) +
+         ". Увеличьте шаг h или epsilon, сузьте промежуток или упростите формулу.";
 }
 
 void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
@@ -128,12 +141,8 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     messages.ShowMessageBox(refusal, MessageKind::Warning);
     return;
   }
-  const double pointWork = PointWork(*compiled_);
-  const Extended scanPoints = xmax > xmin ? (xmax - xmin) / h + 2 : 2;
-  if (scanPoints * pointWork > maxScanWork_) {
-    messages.ShowMessageBox(ScanTooCostly, MessageKind::Warning);
-    return;
-  }
+  xmin_ = xmin;
+  xmax_ = xmax;
 
   // Each scan point is evaluated once. A pair is a bracket where F changes
   // its sign, and also where F is exactly zero at a scan point: at the pair's
@@ -141,9 +150,11 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
   // the first point, or after a point where F cannot be evaluated).
   Extended x1 = xmin;
   Extended x2 = Add(x1, h);
+  scanX_ = x1;
   Extended f1v = AnalysisFunc(x1);
   bool leftZeroTaken = false;
   for (;;) {
+    scanX_ = x2;
     const Extended f2v = AnalysisFunc(x2);
     bool zeroTaken = false;
     if (!std::isnan(f1v) && !std::isnan(f2v)) {
@@ -163,13 +174,6 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
                                   MessageKind::Warning);
           return;
         }
-        if (static_cast<double>(evaluations_) * pointWork > maxSearchWork_) {
-          messages.ShowMessageBox("Расчёт занимает слишком много времени: остановлен после " +
-                                      IntegerToText(k_) +
-                                      " строк таблицы. Увеличьте шаг h или epsilon.",
-                                  MessageKind::Warning);
-          return;
-        }
         if (!ProcessBracket({x1, x2, zero}, unit, main, cor)) return;
       }
     }
@@ -185,6 +189,7 @@ bool RootSearch::ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost
                                 AnalysisHost& cor) {
   const int row = k_;
   cor.AppendRow();
+  ++rows_;
   // Beyond the limit a bracket's course is followed in scratch_ and not kept.
   recording_ = traces_.size() < traceBracketLimit_;
   if (recording_) traces_.emplace_back();
@@ -208,7 +213,6 @@ bool RootSearch::ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost
     const int32_t column = Column(unit.mapping, result);
     canvas.MoveToEx(column, 0);
     canvas.LineTo(column, Canvas::Height);
-    canvas.RepaintNow();
   }
 
   Chords(bracket, epsilon, row, cor, trace.chords);

@@ -13,6 +13,7 @@
 #include "coord/AnalysisHost.h"
 #include "coord/RootTrace.h"
 #include "platform/NumericText.h"
+#include "platform/WorkBudget.h"
 #include "recognition/CompiledFormula.h"
 #include "tracel_unit/PlotUnit.h"
 
@@ -29,18 +30,15 @@ class RootSearch {
   // The scan stops with a warning when the table has this many rows.
   static constexpr size_t RowLimit = 100000;
   static constexpr size_t TraceStepLimit = 200000;
-  // The work of evaluating F (PointWork of the formula, about nanoseconds):
-  // a scan whose points would take more than MaxScanWork is refused before it
-  // begins, and the scan stops with a warning before a bracket once all
-  // evaluations so far have taken MaxSearchWork.
-  static constexpr double MaxScanWork = 5e9;
-  static constexpr double MaxSearchWork = 2e10;
 
   // The analysis command of the button "Вычислить": plots first when
   // unit.Plotted is not 1, then fills the table row by row, marks the roots on
   // unit.dr and sets the caption. Its messages go to main.Messages(); a
   // failure that the plotting passes on leaves this function before the table
-  // is touched.
+  // is touched. The whole command, its plotting included, works for at most
+  // the time of unit.work; once that is spent, the search stops where it is
+  // with a warning that says how far along x it got and how many rows the
+  // table has, keeping the rows (the one begun too) and the marks.
   void Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
 
   // F at x: AnalysisFormula with x substituted, evaluated. A text that cannot
@@ -60,11 +58,6 @@ class RootSearch {
   // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
   void SetTraceLimits(size_t brackets, size_t steps);
   void SetRowLimit(size_t rows) { rowLimit_ = rows; }
-  // Lower limits than MaxScanWork and MaxSearchWork, for the tests.
-  void SetWorkLimits(double scan, double search) {
-    maxScanWork_ = scan;
-    maxSearchWork_ = search;
-  }
 
  private:
   // AnalysisFormula compiled, used while AnalysisFormula is its text.
@@ -83,12 +76,19 @@ class RootSearch {
   void Chords(const Bracket& bracket, Extended epsilon, int row, AnalysisHost& cor,
               MethodTrace& trace);
   std::string Cell(Extended value) const;
+  std::string WorkSpentText() const;
   void Record(MethodTrace& trace, const IterationStep& step);
   IterationStep* LastRecorded(MethodTrace& trace);
 
   int k_ = 0;
   int digits_ = 0;
   int64_t evaluations_ = 0;
+  // The run's budget while it runs; every evaluation of F is charged to it.
+  WorkBudget* budget_ = nullptr;
+  int rows_ = 0;        // rows appended, the one begun included
+  Extended scanX_ = 0;  // the scan point reached
+  Extended xmin_ = 0;
+  Extended xmax_ = 0;
   std::vector<BracketTrace> traces_;
   BracketTrace scratch_;
   bool recording_ = true;
@@ -96,8 +96,6 @@ class RootSearch {
   size_t traceBracketLimit_ = TraceBracketLimit;
   size_t traceStepLimit_ = TraceStepLimit;
   size_t rowLimit_ = RowLimit;
-  double maxScanWork_ = MaxScanWork;
-  double maxSearchWork_ = MaxSearchWork;
 };
 
 }  // namespace tracelon

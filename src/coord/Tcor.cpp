@@ -283,11 +283,21 @@ void Tcor::ClearTable() {
   res->setRowCount(0);
   res->repaint();
   res->setColumnCount(ColumnCount);
+  progressShown_.reset();
 }
 
 void Tcor::AppendRow() {
   res->insertRow(res->rowCount());
+  ShowProgress();
+}
+
+void Tcor::ShowProgress() {
+  // The clock by which the commands measure their work.
+  const auto now = unit_.work.clock ? unit_.work.clock() : std::chrono::steady_clock::now();
+  if (progressShown_ && now - *progressShown_ < ProgressInterval) return;
+  progressShown_ = now;
   res->repaint();
+  unit_.dr.RepaintNow();
 }
 
 void Tcor::SetCell(int column, int row, const std::string& text) {

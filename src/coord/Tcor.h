@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "coord/AnalysisHost.h"
@@ -105,6 +107,8 @@ class Tcor : public QWidget, public AnalysisHost {
   std::string AnalysisText(AnalysisField field) const override;
   bool MarksWanted() const override;
   void ClearTable() override;
+  // Shows the table, and the plot box with the marks drawn so far, at most
+  // once every ProgressInterval while a search appends rows.
   void AppendRow() override;
   void SetCell(int column, int row, const std::string& text) override;
   void SetResultCaption(const std::string& caption) override;
@@ -113,13 +117,18 @@ class Tcor : public QWidget, public AnalysisHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  static constexpr std::chrono::milliseconds ProgressInterval{50};
+
   void BuildControls();
+  void ShowProgress();
 
   PlotUnit& unit_;
   PlotHost& main_;
   std::function<void()> plotChanged_;
   RootSearch search_;
   std::unique_ptr<Titer> iter_;
+  // When the table was last shown during a search; empty after ClearTable.
+  std::optional<std::chrono::steady_clock::time_point> progressShown_;
 };
 
 }  // namespace tracelon

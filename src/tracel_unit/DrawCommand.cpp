@@ -2,6 +2,7 @@
 // red and F2 in blue, point by point from the lower x bound with the step.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdint>
@@ -16,8 +17,8 @@
 
 #include "platform/Failures.h"
 #include "platform/Maths.h"
+#include "platform/WorkBudget.h"
 #include "recognition/CompiledFormula.h"
-#include "recognition/EvaluationWork.h"
 #include "tracel_unit/PlotUnit.h"
 
 namespace tracelon {
@@ -51,17 +52,26 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
   return !((xmax - xmin) / step > MaxCurveSteps);
 }
 
-// A curve whose points would take more than MaxCurveWork to evaluate.
-struct CurveRefused {};
-
-// Curves of at least ParallelPoints points have their values worked out ahead
-// of the drawing by several threads, BatchPoints points at a time in blocks of
-// BlockPoints; the drawing goes through the points in order as it does for a
-// short curve.
+// Long curves have their values worked out ahead of the drawing by several
+// threads, BatchPoints points at a time in blocks of at most MaxBlockPoints;
+// the drawing goes through the points in order as it does for a short curve.
+// A curve goes ahead when it has at least ParallelPoints points or when its
+// points, at the cost measured on its first one, take more than
+// ParallelWork. A block takes about BlockWork, by the cost per point measured
+// so far, so that the drawing, which follows its budget block by block, never
+// waits long for one.
 constexpr std::size_t ParallelPoints = 2048;
 constexpr std::size_t BatchPoints = 65536;
-constexpr std::size_t BlockPoints = 256;
+constexpr std::size_t MaxBlockPoints = 256;
 constexpr unsigned MaxThreads = 8;
+constexpr std::chrono::nanoseconds ParallelWork = std::chrono::milliseconds(5);
+constexpr std::chrono::nanoseconds BlockWork = std::chrono::milliseconds(2);
+
+std::size_t BlockPointsFor(std::chrono::nanoseconds perPoint) {
+  if (perPoint.count() <= 0) return MaxBlockPoints;
+  const auto points = static_cast<std::size_t>(BlockWork / perPoint);
+  return std::clamp<std::size_t>(points, 1, MaxBlockPoints);
+}
 
 // The pixel of a point worked out ahead, when it evaluated and its pixel is
 // placed (its value is kept apart: the drawing needs only the last one); a
@@ -177,32 +187,46 @@ class CurveWorkers {
 
 class CurvePlotter {
  public:
-  CurvePlotter(PlotUnit& unit, PlotHost& host, double step, Extended xmax)
-      : unit_(unit), host_(host), step_(step), xmax_(xmax) {}
+  CurvePlotter(PlotUnit& unit, PlotHost& host, double step, Extended xmax, WorkBudget& budget)
+      : unit_(unit), host_(host), step_(step), xmax_(xmax), budget_(budget) {}
 
   void Plot(Field field, Colour colour) {
+    curve_ = field;
     unit_.dr.SetPenColor(colour);
     const CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
     unit_.PlotX = TextToNumber(host_.FieldText(Field::xme));
-    const Extended points = xmax_ > unit_.PlotX ? (xmax_ - unit_.PlotX) / step_ + 2 : 2;
-    if (points * PointWork(formula) > MaxCurveWork) throw CurveRefused{};
     colour_ = colour;
     penPlaced_ = false;
     drawnFirst_ = false;
+    budget_.Charge();
+    const auto started = std::chrono::steady_clock::now();
+    PlaceFirst(Evaluate(formula));
+    perPoint_ = std::chrono::steady_clock::now() - started;
+    if (unit_.PlotX > xmax_) {
+      // The first step already passes the upper bound: one more point.
+      PlotInTurn(formula);
+      return;
+    }
+    const Extended points = (xmax_ - unit_.PlotX) / step_ + 1;
     const std::size_t threads = CurveWorkers::Shared().Size() + 1;
-    if (points >= ParallelPoints && threads > 1) {
+    const bool costly = points * static_cast<Extended>(perPoint_.count()) >
+                        static_cast<Extended>(ParallelWork.count());
+    if (threads > 1 && (points >= ParallelPoints || costly)) {
       PlotAhead(formula, threads);
     } else {
       PlotInTurn(formula);
     }
   }
 
+  // The curve being drawn, and the x of its last point drawn (PlotX).
+  Field Curve() const { return curve_; }
+
  private:
-  // Point by point from the lower x bound: the first point, then x plus the
-  // step until x passes the upper bound (that last point included).
+  // Point by point after the first: x plus the step until x passes the upper
+  // bound (that last point included).
   void PlotInTurn(const CompiledFormula& formula) {
-    PlaceFirst(Evaluate(formula));
     do {
+      budget_.Charge();
       unit_.PlotX = unit_.PlotX + step_;
       Place(Evaluate(formula));
     } while (!(unit_.PlotX > xmax_));
@@ -217,21 +241,20 @@ class CurvePlotter {
     Batch batch;
     batch.xs.reserve(BatchPoints);
     Extended x = unit_.PlotX;
-    bool first = true;
     bool ended = false;
     while (!ended) {
       batch.xs.clear();
       while (batch.xs.size() < BatchPoints && !ended) {
-        if (!batch.xs.empty() || !first) {
-          x = x + step_;
-          ended = x > xmax_;
-        }
+        x = x + step_;
+        ended = x > xmax_;
         batch.xs.push_back(x);
-        first = false;
       }
       batch.values.assign(batch.xs.size(), 0);
       batch.pixels.assign(batch.xs.size(), PixelAhead{});
-      PlotBatch(formula, copies, batch);
+      const auto started = std::chrono::steady_clock::now();
+      PlotBatch(formula, copies, batch, BlockPointsFor(perPoint_));
+      const auto took = std::chrono::steady_clock::now() - started;
+      perPoint_ = took * static_cast<int64_t>(threads) / static_cast<int64_t>(batch.xs.size());
     }
   }
 
@@ -242,11 +265,11 @@ class CurvePlotter {
   };
 
   void PlotBatch(const CompiledFormula& formula, const std::vector<CompiledFormula>& copies,
-                 Batch& batch) {
+                 Batch& batch, std::size_t blockPoints) {
     const std::size_t size = batch.xs.size();
-    const std::size_t blocks = (size + BlockPoints - 1) / BlockPoints;
+    const std::size_t blocks = (size + blockPoints - 1) / blockPoints;
     const auto blockEnd = [&](std::size_t block) {
-      return std::min(size, (block + 1) * BlockPoints);
+      return std::min(size, (block + 1) * blockPoints);
     };
     const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]());
     std::atomic<std::size_t> next{0};
@@ -254,7 +277,7 @@ class CurvePlotter {
     const auto workOutNext = [&](const CompiledFormula& own) {
       const std::size_t block = next.fetch_add(1);
       if (block >= blocks) return false;
-      WorkOutRange(own, unit_.mapping, batch, block * BlockPoints, blockEnd(block));
+      WorkOutRange(own, unit_.mapping, batch, block * blockPoints, blockEnd(block));
       done[block].store(true, std::memory_order_release);
       done[block].notify_all();
       return true;
@@ -272,45 +295,43 @@ class CurvePlotter {
         },
         ending);
     // The value of the last point placed from its pixel, left in PlotValue
-    // before a point is evaluated again and at the end.
+    // before a point is evaluated again and at the end; PlotX follows the
+    // points drawn, so that a budget spent leaves it at the last one.
     std::size_t lastPlaced = size;
     const auto leaveValue = [&] {
       if (lastPlaced < size) unit_.PlotValue = batch.values[lastPlaced];
       lastPlaced = size;
     };
     for (std::size_t block = 0; block < blocks; ++block) {
+      if (budget_.Spent()) {
+        leaveValue();
+        throw WorkSpent{};
+      }
       while (!done[block].load(std::memory_order_acquire)) {
         if (!workOutNext(formula)) done[block].wait(false, std::memory_order_acquire);
       }
-      for (std::size_t i = block * BlockPoints; i < blockEnd(block); ++i) {
+      for (std::size_t i = block * blockPoints; i < blockEnd(block); ++i) {
         const PixelAhead pixel = batch.pixels[i];
         if (pixel.column != PixelAhead::Again) {
           lastPlaced = i;
-          if (!drawnFirst_) {
-            PlaceFirstAt(pixel.column, pixel.row);
-          } else {
-            PlaceAt(pixel.column, pixel.row);
-          }
+          unit_.PlotX = batch.xs[i];
+          PlaceAt(pixel.column, pixel.row);
           continue;
         }
         leaveValue();
+        budget_.Charge();
         unit_.PlotX = batch.xs[i];
-        if (!drawnFirst_) {
-          PlaceFirst(Evaluate(formula));
-        } else {
-          Place(Evaluate(formula));
-        }
+        Place(Evaluate(formula));
       }
     }
     leaveValue();
-    unit_.PlotX = batch.xs.back();
   }
 
   static void WorkOutRange(const CompiledFormula& formula, const PlotMapping& mapping, Batch& batch,
                            std::size_t begin, std::size_t end) {
     // Points that do not evaluate, or fail otherwise, are left to the
     // drawing thread, which evaluates them again and meets the failure.
-    bool evaluated[BlockPoints];
+    bool evaluated[MaxBlockPoints];
     try {
       formula.EvaluateMany(&batch.xs[begin], end - begin, &batch.values[begin], evaluated);
     } catch (...) {
@@ -331,14 +352,10 @@ class CurvePlotter {
   void PlaceFirst(bool evaluated) {
     drawnFirst_ = true;
     if (evaluated) {
-      PlaceFirstAt(TrueColumn(unit_.mapping, unit_.PlotX), TrueRow(unit_.mapping, unit_.PlotValue));
+      unit_.dr.MoveToEx(TrueColumn(unit_.mapping, unit_.PlotX),
+                        TrueRow(unit_.mapping, unit_.PlotValue));
+      penPlaced_ = true;
     }
-  }
-
-  void PlaceFirstAt(int64_t column, int64_t row) {
-    drawnFirst_ = true;
-    unit_.dr.MoveToEx(column, row);
-    penPlaced_ = true;
   }
 
   // In segment mode the pen stands at the last point that evaluated; after a
@@ -372,14 +389,32 @@ class CurvePlotter {
   PlotHost& host_;
   double step_;
   Extended xmax_;
+  WorkBudget& budget_;
+  Field curve_ = Field::fni;
   Colour colour_ = clBlack;
   bool penPlaced_ = false;
   bool drawnFirst_ = false;
+  std::chrono::nanoseconds perPoint_{0};
 };
+
+// The warning of a draw command whose budget ran out while it drew `curve`;
+// PlotX is the x of the last point drawn.
+std::string WorkSpentText(const PlotUnit& unit, Field curve, Extended xmin, Extended xmax) {
+  std::string done = curve == Field::fni ? "кривая F1 построена до x = "
+                                         : "кривая F1 построена полностью, кривая F2 — до x = ";
+  return "Построение заняло слишком много времени и остановлено: " + done +
+         NumberToText(unit.PlotX) + " (промежуток от " + NumberToText(xmin) + " до " +
+         NumberToText(xmax) + "). Увеличьте шаг или упростите формулу.";
+}
 
 }  // namespace
 
 void DrawCommand(PlotUnit& unit, PlotHost& host) {
+  WorkBudget budget(unit.work);
+  DrawCommand(unit, host, budget);
+}
+
+void DrawCommand(PlotUnit& unit, PlotHost& host, WorkBudget& budget) {
   host.ShowWait();
   unit.Plotted = 1;
   unit.dr.RepaintNow();
@@ -411,12 +446,12 @@ void DrawCommand(PlotUnit& unit, PlotHost& host) {
   if (!StepAccepted(step, xmin, xmax)) {
     handled(StepRefusedText, MessageKind::Warning);
   } else {
+    CurvePlotter plotter(unit, host, step, xmax, budget);
     try {
-      CurvePlotter plotter(unit, host, step, xmax);
       plotter.Plot(Field::fni, clRed);
       if (!host.FieldText(Field::fni1).empty()) plotter.Plot(Field::fni1, clBlue);
-    } catch (const CurveRefused&) {
-      handled(CurveRefusedText, MessageKind::Warning);
+    } catch (const WorkSpent&) {
+      handled(WorkSpentText(unit, plotter.Curve(), xmin, xmax).c_str(), MessageKind::Warning);
     } catch (const EZeroDivide&) {
       handled(ZeroDivideText, MessageKind::Error);
     } catch (const EUnderflow&) {

@@ -11,6 +11,7 @@
 #include "platform/Canvas.h"
 #include "platform/MessageBox.h"
 #include "platform/NumericText.h"
+#include "platform/WorkBudget.h"
 
 namespace tracelon {
 
@@ -67,6 +68,9 @@ struct PlotUnit {
   Extended PlotValue = 0;
   uint8_t PixelMode = 1;  // 1: single pixels, otherwise joined segments
   uint8_t Plotted = 0;    // the main window's flag, set and cleared by drawClick
+  // How long one command may work on this plot box (the draw command, and
+  // the root search with the plotting it starts), by which clock.
+  WorkLimit work;
 };
 
 }  // namespace tracelon
@@ -92,20 +96,18 @@ void DrawAxesStepByStep(PlotUnit& unit, double xmin, double ymin, double xmax, d
 // line breaks there and starts again at the next point that evaluates. A step
 // that is not above zero, that no longer moves x on the range, or that makes
 // more than MaxCurveSteps steps is refused with the warning StepRefusedText
-// before anything is plotted (Plotted := 0). A curve whose points would take
-// more than MaxCurveWork to evaluate (PointWork of the formula times the
-// points over the range: a formula of thousands of characters at a fine step)
-// is refused in the same way with CurveRefusedText, when its turn comes: a
-// refused F2 leaves F1 drawn.
+// before anything is plotted (Plotted := 0). The command works for at most
+// the time of unit.work: once it is spent the plotting stops with a warning
+// that says how far along x it got, keeping the points drawn, and the command
+// ends as after a handled failure.
 void DrawCommand(PlotUnit& unit, PlotHost& host);
+// The same, on a budget that the caller has begun: the root search plots on
+// its own.
+void DrawCommand(PlotUnit& unit, PlotHost& host, WorkBudget& budget);
 
 inline constexpr double MaxCurveSteps = 10'000'000;
 inline constexpr const char* StepRefusedText =
     "Шаг должен быть положительным и не слишком малым для заданного промежутка.";
-// About two seconds of evaluation for one curve.
-inline constexpr double MaxCurveWork = 2e9;
-inline constexpr const char* CurveRefusedText =
-    "Формула слишком длинная для заданного шага: увеличьте шаг или упростите формулу.";
 
 // The frame path of the box in black: (0, 0) to (0, 300), (550, 300),
 // (550, 0) and back to (0, 0). Leaves the pen black.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "FakeWorkClock.h"
 #include "RootSearchFakes.h"
 #include "platform/Failures.h"
 
@@ -247,33 +249,59 @@ TEST_F(RootSearchTest, TooManyRootsStopTheScanWithAWarning) {
   EXPECT_EQ(cor.caption, Caption(3));
 }
 
+// The command's budget, measured by a clock that moves one millisecond a
+// reading; every evaluation of F reads it.
+std::string SpentText(const std::string& x, int rows) {
+  return "Расчёт занял слишком много времени и остановлен при x = " + x +
+         " (промежуток расчёта от -10 до 10); строк в таблице: " + std::to_string(rows) +
+         ". Увеличьте шаг h или epsilon, сузьте промежуток или упростите формулу.";
+}
+
 // Formulas as long as a formula field holds, in shapes whose every
 // evaluation takes milliseconds: at the design step h the scan would keep the
-// user waiting for many seconds, so it is refused before the first point.
-TEST_F(RootSearchTest, ScanOfAFieldLongFormulaIsRefused) {
+// user waiting for many seconds; it stops on its budget.
+TEST_F(RootSearchTest, ScanOfAFieldLongFormulaStopsOnItsBudget) {
   const std::string half(32767 / 2, '(');
   std::string sum = "x";
   while (sum.size() + 2 <= 32767) sum += "+x";
   for (const std::string& f1 : {half + "x" + std::string(32767 / 2, ')'), sum}) {
     main.sink.Clear();
+    const testing::FakeWorkClock clock;
+    unit.work = clock.Limit(std::chrono::milliseconds(30));
     Run(f1, "0");
     EXPECT_TRUE(cor.rows.empty());
-    EXPECT_EQ(main.sink.Messages(),
-              std::vector<Message>{Warning(
-                  "Формула слишком длинная для шага h: увеличьте шаг или упростите формулу.")});
-    EXPECT_LT(search.Evaluations(), 3);
+    // The start reads 0 ms, the points at -10, -9,95 … read 1, 2 … ms; the
+    // point at -8,55 finds 30 ms spent.
+    EXPECT_EQ(main.sink.Messages(), std::vector<Message>{Warning(SpentText("-8,55", 0))});
+    EXPECT_EQ(search.Evaluations(), 29);
     EXPECT_EQ(cor.caption, Caption(0));
   }
 }
 
-TEST_F(RootSearchTest, BracketsStopOnceTheirWorkIsSpent) {
-  search.SetWorkLimits(RootSearch::MaxScanWork, 1);
+TEST_F(RootSearchTest, BudgetSpentInABracketKeepsItsRowBegun) {
+  // The scan reaches the first bracket [-9,45; -9,4] at its 13th point; the
+  // bisection runs out of time.
+  const testing::FakeWorkClock clock;
+  unit.work = clock.Limit(std::chrono::milliseconds(20));
   Run("sin(5*x)", "0");
-  EXPECT_TRUE(cor.rows.empty());
-  EXPECT_EQ(main.sink.Messages(),
-            std::vector<Message>{Warning("Расчёт занимает слишком много времени: остановлен "
-                                         "после 0 строк таблицы. Увеличьте шаг h или epsilon.")});
+  ASSERT_EQ(cor.rows.size(), 1U);
+  EXPECT_EQ(cor.rows[0], (Row{"-9,45", "-9,4", "", ""}));
+  EXPECT_EQ(main.sink.Messages(), std::vector<Message>{Warning(SpentText("-9,4", 1))});
   EXPECT_EQ(cor.caption, Caption(0));
+}
+
+TEST_F(RootSearchTest, PlottingAndSearchShareOneBudget) {
+  // The plotting that the search starts spends the whole budget: it stops
+  // with its warning, and the search with its own before its first point.
+  unit.Plotted = 0;
+  const testing::FakeWorkClock clock;
+  unit.work = clock.Limit(std::chrono::milliseconds(5));
+  Run("x*x", "2");
+  ASSERT_EQ(main.sink.Messages().size(), 2U);
+  EXPECT_EQ(main.sink.Messages()[0].text.rfind("Построение заняло слишком много времени", 0), 0U);
+  EXPECT_EQ(main.sink.Messages()[1], Warning(SpentText("-10", 0)));
+  EXPECT_TRUE(cor.rows.empty());
+  EXPECT_EQ(search.Evaluations(), 0);
 }
 
 TEST_F(RootSearchTest, RoundsToTheDigitsOfMinusRAsASignedByte) {

@@ -2,11 +2,13 @@
 // not evaluate, the failure table, the step guard and the field conversions.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
 #include <string>
 #include <utility>
 
+#include "FakeWorkClock.h"
 #include "PlotPictures.h"
 #include "platform/Failures.h"
 #include "platform/Maths.h"
@@ -380,6 +382,111 @@ TEST_F(DrawCommandTest, WaitWindowIsShownWhileThePointsAreWorkedOut) {
   Draw();
   EXPECT_EQ(shown, (std::vector<bool>{true, true}));
   EXPECT_FALSE(host.WaitShown());
+}
+
+// The command's budget, measured by a clock that moves one millisecond a
+// reading: the plotting stops where the budget runs out, keeps what it drew,
+// and ends as after a handled failure.
+class DrawBudgetTest : public DrawCommandTest {
+ protected:
+  void SetBudget(std::chrono::milliseconds budget) { unit.work = clock.Limit(budget); }
+
+  static std::string SpentText(const std::string& done) {
+    return "Построение заняло слишком много времени и остановлено: " + done +
+           " (промежуток от -5 до 10). Увеличьте шаг или упростите формулу.";
+  }
+
+  testing::FakeWorkClock clock;
+};
+
+TEST_F(DrawBudgetTest, FirstCurveStopsWhereTheBudgetRunsOut) {
+  Set(Field::fni, "0");
+  Set(Field::fni1, "1");
+  Set(Field::xme, "-5");
+  Set(Field::stepe, "1");
+  // The budget's start and the first point read the clock at 0 and 1 ms;
+  // the points at -4, -3 and -2 at 2, 3 and 4 ms; the next reading finds
+  // 5 ms spent.
+  SetBudget(std::chrono::milliseconds(5));
+  Draw();
+  EXPECT_EQ(Messages(), std::vector<Message>{RecordingMessageSink::Box(
+                            MessageKind::Warning, SpentText("кривая F1 построена до x = -2"))});
+  EXPECT_EQ(sink.waitAtMessage, std::vector<bool>{false});
+  EXPECT_FALSE(host.WaitShown());
+  EXPECT_EQ(unit.Plotted, 0);
+  EXPECT_EQ(unit.PlotX, -2);
+  // ScaleX 37 and OriginX 185 for x from -5 to 10.
+  EXPECT_EQ(PixelsOf(clRed), (std::set<std::pair<int, int>>{{37, 150}, {74, 150}, {111, 150}}));
+  EXPECT_EQ(CountColour(unit.dr, clBlue), 0);
+  EXPECT_EQ(unit.dr.PenColor(), clBlack);
+  EXPECT_EQ(unit.dr.Pixel(0, 100), clBlack) << "the frame is drawn again";
+  EXPECT_EQ(repaints, 3) << "repainted after the warning, as after a handled failure";
+}
+
+TEST_F(DrawBudgetTest, SecondCurveStopsWithTheFirstDrawnWhole) {
+  Set(Field::fni, "0");
+  Set(Field::fni1, "1");
+  Set(Field::xme, "-5");
+  Set(Field::stepe, "1");
+  // F1 reads the clock for its 17 points, from 1 to 17 ms; F2's first point
+  // reads 18 ms, its points at -4 … 1 read 19 … 24 ms, the next 25 ms.
+  SetBudget(std::chrono::milliseconds(25));
+  Draw();
+  EXPECT_EQ(Messages(), std::vector<Message>{RecordingMessageSink::Box(
+                            MessageKind::Warning,
+                            SpentText("кривая F1 построена полностью, кривая F2 — до x = 1"))});
+  EXPECT_EQ(CountColour(unit.dr, clRed), 14) << "x = -4 … 9 in the box, 10 and 11 beyond it";
+  EXPECT_EQ(CountColour(unit.dr, clBlue), 6);
+  EXPECT_EQ(unit.Plotted, 0);
+}
+
+TEST_F(DrawBudgetTest, CurveWorkedOutAheadKeepsEveryPointBeforeTheStop) {
+  Set(Field::fni, "sin(x)*4");
+  Set(Field::xme, "-5");
+  SetBudget(std::chrono::milliseconds(8));
+  Draw();
+  ASSERT_EQ(Messages().size(), 1U);
+  const Extended stop = unit.PlotX;
+  EXPECT_GT(stop, -5);
+  EXPECT_LT(stop, 10);
+  EXPECT_EQ(Messages()[0].text, SpentText("кривая F1 построена до x = " + NumberToText(stop)));
+
+  // The whole curve, drawn without a budget: up to the stop the pictures
+  // are the same.
+  PlotUnit whole;
+  DrawAxes(whole, -5, -5, 10, 5);
+  RecordingMessageSink quiet;
+  CommandLineHost wholeHost{fields, quiet};
+  DrawCommand(whole, wholeHost);
+  ASSERT_TRUE(quiet.Messages().empty());
+  const int stopColumn = Column(unit.mapping, stop);
+  int before = 0;
+  for (int y = 0; y < Canvas::Height; ++y) {
+    for (int x = 1; x < Canvas::Width; ++x) {
+      const bool drawn = unit.dr.Pixel(x, y) == clRed;
+      if (drawn) {
+        EXPECT_EQ(whole.dr.Pixel(x, y), clRed) << x << "," << y;
+      }
+      if (x < stopColumn && whole.dr.Pixel(x, y) == clRed) {
+        EXPECT_TRUE(drawn) << x << "," << y;
+        ++before;
+      }
+    }
+  }
+  EXPECT_GT(before, 0);
+}
+
+// Nothing that fits the budget is refused for what its points might cost: a
+// formula of fifty characters at a step of 200 000 points, with a clock that
+// never moves, is drawn whole.
+TEST_F(DrawBudgetTest, CostlyLookingFormulaAtAFineStepIsDrawnWhole) {
+  Set(Field::fni, "sin(x)*cos(x)+exp(-x*x)/(1+x^2)+ln(|x|+1)-arctg(x)");
+  Set(Field::stepe, "0,0001");
+  unit.work = testing::FakeWorkClock(std::chrono::nanoseconds(0)).Limit(std::chrono::seconds(1));
+  Draw();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_GT(unit.PlotX, 10);
+  EXPECT_EQ(unit.Plotted, 1);
 }
 
 // Long curves have their values worked out ahead on several threads; the

@@ -1,15 +1,16 @@
 // Formulas as long as a formula field holds (32767 characters) in every shape
 // that makes the evaluation of a point costly: at the design step the draw
-// command refuses them with a warning before it evaluates a point, instead of
-// keeping the user waiting for minutes. At a step that leaves few points the
-// same formulas are plotted.
+// command stops on its budget, instead of keeping the user waiting for
+// minutes. At a step that leaves few points the same formulas are plotted.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "FakeWorkClock.h"
 #include "PlotPictures.h"
 #include "platform/Failures.h"
 #include "platform/RecordingMessageSink.h"
@@ -20,7 +21,6 @@
 namespace tracelon {
 namespace {
 
-using testing::CountColour;
 using Message = RecordingMessageSink::Message;
 
 constexpr std::size_t FieldLength = 32767;
@@ -76,27 +76,31 @@ class LongFormulaTest : public ::testing::TestWithParam<Shape> {
   CommandLineHost host{fields, sink};
 };
 
-TEST_P(LongFormulaTest, RefusedAtTheDesignStepBeforeAnyPoint) {
+// The budget of 20 readings of the clock ends every shape within a few dozen
+// points, whether its points evaluate, fail or raise.
+TEST_P(LongFormulaTest, EndsOnItsBudgetAtTheDesignStep) {
   ASSERT_EQ(GetParam().text.size(), FieldLength);
+  const testing::FakeWorkClock clock;
+  unit.work = clock.Limit(std::chrono::milliseconds(20));
   fields.SetText(Field::fni, GetParam().text);
-  DrawCommand(unit, host);
-  EXPECT_EQ(Messages(), std::vector<Message>{
-                            RecordingMessageSink::Box(MessageKind::Warning, CurveRefusedText)});
+  try {
+    DrawCommand(unit, host);
+  } catch (const EMathError&) {
+    // An overflow is passed on after its message, as the draw command passes
+    // every overflow on.
+    EXPECT_EQ(Messages().size(), 1U);
+    return;
+  }
+  EXPECT_LE(clock.Readings(), 21);
+  ASSERT_EQ(Messages().size(), 1U);
+  if (Messages()[0].kind == MessageKind::Warning) {
+    EXPECT_EQ(Messages()[0].text.rfind("Построение заняло слишком много времени", 0), 0U)
+        << Messages()[0].text;
+    EXPECT_LT(unit.PlotX, 10);
+  }
   EXPECT_EQ(unit.Plotted, 0);
   EXPECT_FALSE(host.WaitShown());
-  EXPECT_EQ(CountColour(unit.dr, clRed), 0);
   EXPECT_EQ(unit.dr.PenColor(), clBlack);
-}
-
-TEST_P(LongFormulaTest, RefusedAsSecondFormulaAfterTheFirstIsDrawn) {
-  fields.SetText(Field::fni, "x");
-  fields.SetText(Field::fni1, GetParam().text);
-  DrawCommand(unit, host);
-  EXPECT_EQ(Messages(), std::vector<Message>{
-                            RecordingMessageSink::Box(MessageKind::Warning, CurveRefusedText)});
-  EXPECT_EQ(unit.Plotted, 0);
-  EXPECT_GT(CountColour(unit.dr, clRed), 0);
-  EXPECT_EQ(CountColour(unit.dr, clBlue), 0);
 }
 
 TEST_P(LongFormulaTest, EvaluatedAtAStepOfFewPoints) {
@@ -109,30 +113,13 @@ TEST_P(LongFormulaTest, EvaluatedAtAStepOfFewPoints) {
   } catch (const EOverflow&) {
     // The tower of powers overflows at x = 2 and is passed on, as the draw
     // command passes every overflow on.
+    return;
   }
-  for (const Message& message : Messages()) EXPECT_NE(message.text, CurveRefusedText);
+  EXPECT_EQ(unit.PlotX, 2) << "both points worked out";
 }
 
 INSTANTIATE_TEST_SUITE_P(FieldLength, LongFormulaTest, ::testing::ValuesIn(Shapes()),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A formula of a few hundred characters at a step the step guard lets through
-// is refused too, when its points would keep the user waiting.
-TEST(LongCurveTest, ShortFormulaAtTheFinestStepIsRefusedWhenItsPointsCostTooMuch) {
-  SetDecimalSeparator(',');
-  PlotUnit unit;
-  DrawAxes(unit, -10, -5, 10, 5);
-  FieldOptions fields;
-  RecordingMessageSink sink;
-  CommandLineHost host{fields, sink};
-  std::string formula;
-  for (int i = 0; i < 16; ++i) formula += "sin(x)+cos(x)*x^2-|x|/3+";
-  fields.SetText(Field::fni, formula + "x");
-  fields.SetText(Field::stepe, "0,000004");  // five million points
-  DrawCommand(unit, host);
-  EXPECT_EQ(sink.Messages(), std::vector<Message>{RecordingMessageSink::Box(MessageKind::Warning,
-                                                                            CurveRefusedText)});
-}
 
 }  // namespace
 }  // namespace tracelon
