@@ -9,7 +9,9 @@ namespace tracelon {
 
 HeadlessGui::HeadlessGui() {
   if (QCoreApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The pictures are drawn in memory: no display is needed, whatever
+  // DISPLAY and QT_QPA_PLATFORM say.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "tracelon";
   static char* argv[] = {name, nullptr};

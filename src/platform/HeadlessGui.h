@@ -1,7 +1,7 @@
 // The Qt application object that text rendering on the canvas needs, for
 // programs and tests without windows. Creates a QGuiApplication on the
-// "offscreen" platform (unless QT_QPA_PLATFORM names another) when none
-// exists, and destroys it again at the end of its scope.
+// "offscreen" platform, whatever QT_QPA_PLATFORM names, when none exists, and
+// destroys it again at the end of its scope.
 #pragma once
 
 #include <memory>

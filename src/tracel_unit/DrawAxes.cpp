@@ -144,6 +144,7 @@ void DrawAxesImpl(PlotUnit& unit, double xmin, double ymin, double xmax, double 
                   bool everyStep) {
   Canvas& canvas = unit.dr;
   PlotMapping& mapping = unit.mapping;
+  unit.ReadoutFailureShown = false;
   canvas.RepaintNow();
   canvas.Rectangle(0, 0, BoxWidth, BoxHeight);
 

@@ -68,6 +68,9 @@ struct PlotUnit {
   Extended PlotValue = 0;
   uint8_t PixelMode = 1;  // 1: single pixels, otherwise joined segments
   uint8_t Plotted = 0;    // the main window's flag, set and cleared by drawClick
+  // The mouse readout has reported its failure (a scale of 0) for the picture
+  // in the box; cleared by DrawAxes.
+  bool ReadoutFailureShown = false;
   // How long one command may work on this plot box (the draw command, and
   // the root search with the plotting it starts), by which clock.
   WorkLimit work;

@@ -4,6 +4,11 @@
 #include <QFont>
 #include <QIcon>
 #include <QStyleFactory>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "coord/Tcor.h"
 #include "fav_unit/TFav.h"
@@ -28,6 +33,63 @@ namespace {
 // given in pixels so that the layout does not follow the screen's text size.
 constexpr const char* UiFontFamily = "Liberation Sans Narrow";
 constexpr int UiFontPixels = 11;
+
+// While the application object is made: Qt's own messages are held back,
+// and when no platform can be opened (no display, a wrong DISPLAY, an unknown
+// QT_QPA_PLATFORM), which Qt makes a fatal error, the program says so in its
+// own words and ends with status 1 instead of aborting.
+class DisplayOpening {
+ public:
+  DisplayOpening() { previous_ = qInstallMessageHandler(&DisplayOpening::Handle); }
+  ~DisplayOpening() {
+    qInstallMessageHandler(previous_);
+    // The platform opened: what Qt said on the way goes where it always goes.
+    for (const Held& held : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr, held.category.c_str());
+      if (previous_) {
+        previous_(held.type, context, held.text);
+      } else {
+        std::fprintf(stderr, "%s\n", qPrintable(held.text));
+      }
+    }
+  }
+  DisplayOpening(const DisplayOpening&) = delete;
+  DisplayOpening& operator=(const DisplayOpening&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    std::string category;
+    QString text;
+  };
+
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) NoDisplay();
+    held_.push_back({type, context.category ? context.category : "", text});
+  }
+
+  [[noreturn]] static void NoDisplay() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    std::string where;
+    if (!platform.isEmpty() && platform != "xcb") {
+      where = "платформа Qt \"" + platform.toStdString() + "\" недоступна";
+    } else if (display.isEmpty()) {
+      where = "переменная DISPLAY не задана";
+    } else {
+      where = "нет связи с дисплеем " + display.toStdString();
+    }
+    std::fprintf(stderr,
+                 "tracelon: не удалось открыть дисплей (%s): окнам программы негде показаться.\n"
+                 "Команды tracelon eval, tracelon plot и tracelon roots работают без дисплея.\n",
+                 where.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<Held> held_;
+};
 
 template <typename T>
 void Destroy(T*& window) {
@@ -76,7 +138,9 @@ void DestroyWindows() {
 int RunProgram(int argc, char** argv) {
   // Whole device pixels per plot pixel on high-density screens.
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  std::optional<DisplayOpening> opening(std::in_place);
   QApplication app(argc, argv);
+  opening.reset();
   PrepareApplication();
   CreateWindows();
   windows::main->show();

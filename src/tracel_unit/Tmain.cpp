@@ -24,6 +24,7 @@
 #include "info/TAboutBox.h"
 #include "info/Tbgrpt.h"
 #include "info/Thlp.h"
+#include "platform/Failures.h"
 #include "platform/Maths.h"
 #include "platform/NumericText.h"
 #include "platform/QtMessageSink.h"
@@ -416,9 +417,18 @@ void Tmain::UpdateAnalysisRanges() {
 }
 
 void Tmain::drMouseMove(int x, int y) {
-  // Both quotients first: a scale of 0 fails before any label changes.
-  double px = ColumnToX(unit_.mapping, x);
-  double py = RowToY(unit_.mapping, y);
+  // Both quotients first: a scale of 0 fails before any label changes. The
+  // failure is reported once for a picture, not at every move over it.
+  double px = 0;
+  double py = 0;
+  try {
+    px = ColumnToX(unit_.mapping, x);
+    py = RowToY(unit_.mapping, y);
+  } catch (const EMathError&) {
+    if (unit_.ReadoutFailureShown) return;
+    unit_.ReadoutFailureShown = true;
+    throw;
+  }
   Label5->setText(QString::fromStdString(NumberToText(RoundToDigits(px, -2))));
   Label7->setText(QString::fromStdString(NumberToText(RoundToDigits(py, -2))));
   if (AnalysisHidden == 0 && windows::cor) {

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QtTest>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,18 @@
 #include "platform/RecordingMessageSink.h"
 
 namespace tracelon {
+
+// Counts the paint events of the widget it filters.
+class PaintCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
 
 class TcorTest : public QObject {
   Q_OBJECT
@@ -218,6 +231,34 @@ class TcorTest : public QObject {
     window->Button1->click();
     QCOMPARE(res->rowCount(), 0);
     QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 0)"));
+  }
+
+  void tableAndPlotAreShownAtMostEvery50MsWhileRowsCome() {
+    // The clock moves 10 ms with every row: the table and the plot box with
+    // its marks are shown with the first row, then with every fifth.
+    auto window = MakeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTableWidget* res = window->res;
+    unit_.work = WorkLimit{std::chrono::hours(1), [res] {
+                             return std::chrono::steady_clock::time_point{} +
+                                    std::chrono::milliseconds(10) * res->rowCount();
+                           }};
+    PaintCounter paints;
+    res->viewport()->installEventFilter(&paints);
+    int plotRepaints = 0;
+    unit_.dr.SetRepaintHook([&plotRepaints] { ++plotRepaints; });
+    main_.fields[Field::fni] = "sin(50*x)";
+    main_.fields[Field::fni1] = "0";
+    window->hv->setText(QStringLiteral("0,005"));
+    window->Button1->click();
+    const int rows = res->rowCount();
+    QVERIFY(rows > 300);
+    const int shown = (rows - 1) / 5 + 1;
+    QVERIFY2(paints.count >= shown && paints.count <= shown + 1,
+             qPrintable(QString::number(paints.count)));
+    QCOMPARE(plotRepaints, shown);
+    unit_.dr.SetRepaintHook({});
   }
 
   void uncheckedBoxDrawsNoMarks() {

@@ -671,15 +671,23 @@ void TmainTest::readoutWithScaleZero() {
   QCOMPARE(fieldName == "x" ? m.Unit().mapping.ScaleX : m.Unit().mapping.ScaleY, 0.0);
   recorder_.Clear();
 
+  // The failure is reported once a picture: further moves show nothing.
   MoveMouse(m.dr, at);
   QTRY_COMPARE(recorder_.Messages().size(), 1u);
   MoveMouse(m.dr, at + QPoint(0, 1));
-  QTRY_COMPARE(recorder_.Messages().size(), 2u);
-  for (const Message& message : recorder_.Messages())
-    QCOMPARE(message, RecordingMessageSink::Report(report.toStdString()));
+  MoveMouse(m.dr, at + QPoint(1, 2));
+  QTest::qWait(20);
+  QCOMPARE(recorder_.Messages().size(), 1u);
+  QCOMPARE(recorder_.Messages()[0], RecordingMessageSink::Report(report.toStdString()));
   QCOMPARE(m.Label5->text(), x0);
   QCOMPARE(m.Label7->text(), y0);
   QVERIFY(m.isVisible());  // the program goes on
+
+  // The next picture reports it again.
+  m.N2->trigger();
+  MoveMouse(m.dr, at + QPoint(0, 3));
+  QTRY_COMPARE(recorder_.Messages().size(), 2u);
+  QCOMPARE(recorder_.Messages()[1], RecordingMessageSink::Report(report.toStdString()));
 }
 
 void TmainTest::rangeFieldNotANumber_data() {
