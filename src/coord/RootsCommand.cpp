@@ -9,6 +9,7 @@
 #include "coord/AnalysisHost.h"
 #include "coord/IterationText.h"
 #include "coord/RootSearch.h"
+#include "platform/CommandOutput.h"
 #include "platform/HeadlessGui.h"
 #include "platform/Maths.h"
 #include "platform/MessageBox.h"
@@ -132,11 +133,10 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
       out << '\n' << IterationReport(trace, search.DigitsArgument());
     }
   }
-  out << std::flush;
-
-  bool written = true;
-  if (options.png && !unit.dr.SavePng(*options.png)) {
-    err << "tracelon roots: cannot write '" << *options.png << "'\n";
+  bool written = FinishOutput(out, err, "tracelon roots");
+  std::string failure;
+  if (options.png && !unit.dr.SavePng(*options.png, failure)) {
+    err << "tracelon roots: " << failure << '\n';
     written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;

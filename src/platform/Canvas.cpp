@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "platform/ImageFile.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -335,7 +337,7 @@ Colour Canvas::Pixel(int x, int y) const {
 
 const std::vector<Colour>& Canvas::Pixels() const { return pixels_; }
 
-bool Canvas::SavePng(const std::string& path) const {
+QImage Canvas::ToImage() const {
   QImage image(Width, Height, QImage::Format_RGB32);
   for (int y = 0; y < Height; ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -345,7 +347,11 @@ bool Canvas::SavePng(const std::string& path) const {
                      static_cast<int>((c >> 16) & 0xFF));
     }
   }
-  return image.save(QString::fromStdString(path), "PNG");
+  return image;
+}
+
+bool Canvas::SavePng(const std::string& path, std::string& failure) const {
+  return SavePngFile(ToImage(), path, "график", failure);
 }
 
 }  // namespace tracelon

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace tracelon {
 
 // 24-bit colour word: red in the low byte, green in the middle, blue high.
@@ -63,8 +65,11 @@ class Canvas {
   Colour Pixel(int x, int y) const;           // (x, y) inside the box
   const std::vector<Colour>& Pixels() const;  // row by row, Width * Height
 
-  // Writes the box as a 550 x 300 PNG; false when the file cannot be written.
-  bool SavePng(const std::string& path) const;
+  // The box as a 550 x 300 picture (QImage::Format_RGB32).
+  QImage ToImage() const;
+  // Writes the box as a 550 x 300 PNG, whole or not at all (SavePngFile);
+  // false with the message for the user when the file cannot be written.
+  bool SavePng(const std::string& path, std::string& failure) const;
 
  private:
   std::vector<Colour> pixels_;

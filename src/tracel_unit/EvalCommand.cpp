@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/CommandOutput.h"
 #include "platform/Failures.h"
 #include "platform/NumericText.h"
 #include "recognition/CompiledFormula.h"
@@ -63,8 +64,7 @@ int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std:
       out << "raise\t" << failure.ClassName() << '\n';
     }
   }
-  out.flush();
-  return 0;
+  return FinishOutput(out, err, "tracelon eval") ? 0 : 1;
 }
 
 }  // namespace tracelon

@@ -19,7 +19,8 @@ const char* EvalCommandUsage();
 
 // args follow "eval". Returns the exit status: 0; 2 for bad arguments (the
 // usage on the error stream) or for an X that is not a number (its
-// EConvertError text on the error stream, nothing on standard output).
+// EConvertError text on the error stream, nothing on standard output); 1
+// when the output could not be written (a full disk, a closed stream).
 int RunEvalCommand(const std::vector<std::string>& args);
 int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/CommandOutput.h"
 #include "platform/HeadlessGui.h"
 #include "platform/Maths.h"
 #include "platform/StderrMessageSink.h"
@@ -58,10 +59,12 @@ int RunPlotCommand(const std::vector<std::string>& args) {
   unit.PixelMode = segments ? 0 : 1;
   RunGuarded(sink, [&] { DrawCommand(unit, host); });
 
-  if (!unit.dr.SavePng(*png)) {
-    std::cerr << "tracelon plot: cannot write '" << *png << "'\n";
+  std::string failure;
+  if (!unit.dr.SavePng(*png, failure)) {
+    std::cerr << "tracelon plot: " << failure << '\n';
     return 1;
   }
+  if (!FinishOutput(std::cout, std::cerr, "tracelon plot")) return 1;
   return sink.AnyShown() ? 1 : 0;
 }
 

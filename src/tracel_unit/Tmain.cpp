@@ -512,10 +512,9 @@ void Tmain::closeEvent(QCloseEvent* event) {
 void Tmain::SavePlot1Click() {
   QString path = savePathPrompt_ ? savePathPrompt_(this) : QString();
   if (path.isEmpty()) return;
-  if (!unit_.dr.SavePng(path.toStdString())) {
-    Messages().ShowMessageBox("Не удалось записать график в файл «" + path.toStdString() +
-                                  "». Проверьте, что папка существует и в неё можно писать.",
-                              MessageKind::Error);
+  std::string failure;
+  if (!unit_.dr.SavePng(path.toStdString(), failure)) {
+    Messages().ShowMessageBox(failure, MessageKind::Error);
   }
 }
 

@@ -1,4 +1,7 @@
 // Start-up module: the command-line commands, or the program's windows.
+#include <fcntl.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +15,18 @@
 
 namespace {
 
+// A standard stream that the caller closed (`>&-`) is given a descriptor that
+// refuses what it is asked to do, so that the next file the program opens
+// does not take its number and receive what was meant for the stream: output
+// then fails as on a closed stream and is reported.
+void KeepStandardStreamsTaken() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+      ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+    }
+  }
+}
+
 int PrintUsage() {
   std::fputs("usage: tracelon\n", stderr);
   std::fprintf(stderr, "       %s\n", tracelon::EvalCommandUsage());
@@ -23,6 +38,7 @@ int PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepStandardStreamsTaken();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tracelon::RunProgram(argc, argv);
   // Every command reads and writes numbers with the user's decimal separator

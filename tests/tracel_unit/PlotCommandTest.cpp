@@ -130,8 +130,21 @@ TEST_F(PlotCommandTest, BadArgumentsGiveStatusTwoAndNoPicture) {
 }
 
 TEST_F(PlotCommandTest, UnwritableFileGivesStatusOne) {
-  EXPECT_EQ(Run({"--f1", "x", "--png", "/nonexistent-directory/plot.png"}, false), 1);
-  EXPECT_EQ(errors, "tracelon plot: cannot write '/nonexistent-directory/plot.png'\n");
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const std::string folder = std::filesystem::temp_directory_path().string();
+  for (const Case& c : {Case{"/nonexistent-directory/plot.png", "файл не удалось создать ("},
+                        Case{"", "не указано имя файла."}, Case{folder, "это папка, а не файл."}}) {
+    EXPECT_EQ(Run({"--f1", "x", "--png", c.path}, false), 1) << c.path;
+    EXPECT_EQ(
+        errors.rfind(
+            "tracelon plot: Не удалось сохранить график в файл «" + c.path + "»: " + c.reason, 0),
+        0U)
+        << errors;
+    EXPECT_EQ(errors.find("QFile"), std::string::npos) << "no words of Qt's own: " << errors;
+  }
 }
 
 // The draw command finds what the main window leaves at its start: the

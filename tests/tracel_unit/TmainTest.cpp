@@ -1050,7 +1050,7 @@ void TmainTest::savePlotReportsAnUnwritablePath() {
   const Message& message = recorder_.Messages()[0];
   QCOMPARE(message.kind, MessageKind::Error);
   QVERIFY(!message.errorReport);
-  QVERIFY(QString::fromStdString(message.text).startsWith("Не удалось записать график"));
+  QVERIFY(QString::fromStdString(message.text).startsWith("Не удалось сохранить график"));
   QVERIFY(QString::fromStdString(message.text).contains(missing));
   QVERIFY(!QFile::exists(missing));
   QCOMPARE(m.Unit().dr.Pixels(), before);
