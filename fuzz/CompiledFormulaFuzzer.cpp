@@ -1,9 +1,11 @@
 // The compiled evaluation against the rewriting on any bytes. The first byte
 // chooses the decimal separator and how x is taken: as the 80 bits that
 // follow, or as a number text up to a newline; the rest is the formula as
-// typed. Both ways must agree in everything a caller sees: the success flag,
-// the output bits (also after a failure), the class of a failure; and the
-// evaluation of many points at once with them.
+// typed, up to a formula field's 32 767 characters. Both ways must agree in
+// everything a caller sees: the success flag, the output bits (also after a
+// failure), the class of a failure; and the evaluation of many points at once
+// with them. Texts too long or too deep for the compiled path are compared
+// too: it hands them to the rewriting, and nothing may change on the way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +22,12 @@ namespace {
 using tracelon::Extended;
 using namespace tracelon::differential;
 
+// The longest text a formula field holds.
+constexpr std::size_t FieldLength = 32767;
+
 void Compare(const std::string& typed, const std::string& prepared,
-             const tracelon::CompiledFormula& compiled, Extended x, Extended preset) {
-  const Observed expected = ByRewriting(prepared, x, preset);
+             const tracelon::CompiledFormula& compiled, Extended x, Extended preset,
+             const Observed& expected) {
   const Observed actual = ByCompiled(compiled, x, preset);
   if (expected == actual) return;
   std::fprintf(stderr, "formula '%s' prepared '%s' x=%s\n  rewriting: %s\n  compiled:  %s\n",
@@ -34,7 +39,7 @@ void Compare(const std::string& typed, const std::string& prepared,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size < 1 || size > 4096) return 0;
+  if (size < 1) return 0;
   const uint8_t mode = data[0];
   tracelon::SetDecimalSeparator(mode & 1 ? '.' : ',');
   std::size_t at = 1;
@@ -49,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (at < size) ++at;
     if (!tracelon::TryTextToNumber(text, x)) x = 0.5L;
   }
+  if (size - at > FieldLength) return 0;
   const std::string typed(reinterpret_cast<const char*>(data + at), size - at);
   std::string prepared = typed;
   try {
@@ -63,20 +69,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   const auto compiled = tracelon::CompiledFormula::Prepare(typed);
+  // A text that is not compiled is evaluated point by point by the rewriting
+  // itself, which one point shows; comparing the rewriting with itself at the
+  // others would only double the cost of a field-long text, some 100 ms a
+  // point in this build. The evaluation of many points at once is checked at
+  // every point either way.
+  const bool everyPoint = compiled.IsCompiled();
   for (Extended preset : {Extended(0), Extended(7.25L)}) {
-    Compare(typed, prepared, compiled, x, preset);
+    if (everyPoint || preset == 0) {
+      Compare(typed, prepared, compiled, x, preset, ByRewriting(prepared, x, preset));
+    }
   }
-  // Beside x, the values where results turn most.
+  // Beside x, the values where results turn most; each is rewritten once.
   const Extended points[] = {x, Extended(0), Extended(-1), Extended(1e-5L), Extended(20000)};
-  for (Extended other : points) Compare(typed, prepared, compiled, other, 3);
-  // All of them at once.
   constexpr std::size_t Count = sizeof points / sizeof points[0];
+  Observed rewritten[Count];
+  for (std::size_t i = 0; i < Count; ++i) {
+    rewritten[i] = ByRewriting(prepared, points[i], 3);
+    if (everyPoint) Compare(typed, prepared, compiled, points[i], 3, rewritten[i]);
+  }
+  // All of them at once.
   Extended outputs[Count];
   bool evaluated[Count];
   for (Extended& output : outputs) output = 3;
   compiled.EvaluateMany(points, Count, outputs, evaluated);
   for (std::size_t i = 0; i < Count; ++i) {
-    const Observed expected = ByRewriting(prepared, points[i], 3);
+    const Observed& expected = rewritten[i];
     const bool wanted = expected.returned && expected.success;
     if (evaluated[i] == wanted && SameBits(outputs[i], wanted ? expected.output : Extended(3))) {
       continue;
