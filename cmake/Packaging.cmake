@@ -31,14 +31,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the program links come in through dpkg-shlibdeps where it is
 # at hand; the fonts are read at run time (Liberation Sans for the windows,
-# DejaVu Sans in its place and for the plot's labels).
+# DejaVu Sans in its place and for the plot's labels), and so are Qt's own
+# texts in the user's language (the context menus, the file dialog).
 find_program(TRACELON_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TRACELON_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, fonts-dejavu-core, qt6-translations-l10n")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), fonts-liberation, fonts-dejavu-core")
+      "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4), fonts-liberation, fonts-dejavu-core, qt6-translations-l10n")
 endif()
 
 include(CPack)
