@@ -2,25 +2,48 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
-#include <unordered_map>
+#include <vector>
 
 namespace tracelon {
 
 namespace {
 
-// The characters of the 128 upper bytes, as iconv's Windows-1251 converter
-// reads them; taken from it once. Converting through these tables instead of
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The characters of the bytes, as iconv's Windows-1251 converter reads them;
+// taken from it once. Converting through these tables instead of
 // calling iconv on every text keeps the time linear however many characters
 // Windows-1251 cannot hold: iconv stops at each of them, and its restart costs
 // much more than a look-up.
 struct Cp1251Tables {
-  std::array<char32_t, 256> toUnicode{};
-  std::unordered_map<char32_t, char> toByte;
+  // Every byte's character in UTF-8, and its length.
+  std::array<std::array<char, 4>, 256> utf8{};
+  std::array<std::uint8_t, 256> utf8Length{};
+  // The byte of every character of the Basic Multilingual Plane, "?" for
+  // those Windows-1251 cannot hold; every byte's character lies there.
+  std::vector<char> toByte = std::vector<char>(0x10000, '?');
 };
 
 Cp1251Tables MakeTables() {
@@ -44,8 +67,11 @@ Cp1251Tables MakeTables() {
       // number, as the Windows converter reads it.
       iconv(decode, nullptr, nullptr, nullptr, nullptr);
     }
-    tables.toUnicode[byte] = character;
-    tables.toByte.emplace(character, static_cast<char>(byte));
+    if (character < tables.toByte.size()) tables.toByte[character] = static_cast<char>(byte);
+    std::string sequence;
+    AppendUtf8(sequence, character);
+    std::copy(sequence.begin(), sequence.end(), tables.utf8[byte].begin());
+    tables.utf8Length[byte] = static_cast<std::uint8_t>(sequence.size());
   }
   iconv_close(decode);
   return tables;
@@ -54,24 +80,6 @@ Cp1251Tables MakeTables() {
 const Cp1251Tables& Tables() {
   static const Cp1251Tables tables = MakeTables();
   return tables;
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // The length of the well-formed UTF-8 sequence at the start of `text`, with
@@ -98,16 +106,38 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& character) {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view cp1251) {
+std::size_t Cp1251Utf8Size(std::string_view cp1251) {
   const Cp1251Tables& tables = Tables();
-  std::string out;
-  out.reserve(cp1251.size() * 2);
-  for (char byte : cp1251) {
-    if (static_cast<unsigned char>(byte) < 0x80)
-      out += byte;
-    else
-      AppendUtf8(out, tables.toUnicode[static_cast<unsigned char>(byte)]);
+  std::size_t size = 0;
+  for (char byte : cp1251) size += tables.utf8Length[static_cast<unsigned char>(byte)];
+  return size;
+}
+
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251) {
+  const Cp1251Tables& tables = Tables();
+  const std::size_t start = out.size();
+  out.resize(start + Cp1251Utf8Size(cp1251));
+  char* put = out.data() + start;
+  char* const end = out.data() + out.size();
+  std::size_t at = 0;
+  // Four bytes a character, of which the next one writes over those that do
+  // not belong: no branch on the byte, which would be mispredicted for text
+  // of mixed letters.
+  for (; at < cp1251.size() && end - put >= 4; ++at) {
+    const auto byte = static_cast<unsigned char>(cp1251[at]);
+    std::memcpy(put, tables.utf8[byte].data(), 4);
+    put += tables.utf8Length[byte];
   }
+  for (; at < cp1251.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(cp1251[at]);
+    std::memcpy(put, tables.utf8[byte].data(), tables.utf8Length[byte]);
+    put += tables.utf8Length[byte];
+  }
+}
+
+std::string Cp1251ToUtf8(std::string_view cp1251) {
+  std::string out;
+  AppendCp1251AsUtf8(out, cp1251);
   return out;
 }
 
@@ -115,22 +145,25 @@ std::string Utf8ToCp1251(std::string_view utf8) {
   const Cp1251Tables& tables = Tables();
   std::string out;
   out.reserve(utf8.size());
-  while (!utf8.empty()) {
-    if (static_cast<unsigned char>(utf8.front()) < 0x80) {
-      out += utf8.front();
-      utf8.remove_prefix(1);
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      // A run of ASCII goes over as it is.
+      std::size_t end = at + 1;
+      while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
+      out.append(utf8.substr(at, end - at));
+      at = end;
       continue;
     }
     char32_t character = 0;
-    std::size_t length = Utf8Sequence(utf8, character);
+    const std::size_t length = Utf8Sequence(utf8.substr(at), character);
     if (length == 0) {
       out += '?';
-      utf8.remove_prefix(1);
+      ++at;
       continue;
     }
-    auto found = tables.toByte.find(character);
-    out += found != tables.toByte.end() ? found->second : '?';
-    utf8.remove_prefix(length);
+    out += character < tables.toByte.size() ? tables.toByte[character] : '?';
+    at += length;
   }
   return out;
 }

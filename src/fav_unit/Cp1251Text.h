@@ -2,6 +2,7 @@
 // program holds UTF-8; these convert between the two as iconv does.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@ namespace tracelon {
 // unassigned (0x98) becomes the control character of the same number, as
 // the Windows converter reads it, so that it is written back unchanged.
 std::string Cp1251ToUtf8(std::string_view cp1251);
+// The same appended to `out`, and the number of bytes it appends.
+void AppendCp1251AsUtf8(std::string& out, std::string_view cp1251);
+std::size_t Cp1251Utf8Size(std::string_view cp1251);
 
 // Every character becomes its byte; a character Windows-1251 cannot hold,
 // and every byte that is not part of well-formed UTF-8, becomes "?".

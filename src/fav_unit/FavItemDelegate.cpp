@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "fav_unit/FavItemModel.h"
+
 namespace tracelon {
 
 void FavItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -16,8 +18,11 @@ void FavItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
       option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
   painter->setFont(option.font);
   QRect textRect = option.rect.adjusted(TextLeft, 0, 0, 0);
-  painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                    DrawnText(index.data(Qt::DisplayRole).toString()));
+  // The pick lists' model gives the start alone; any other, the whole text.
+  const QVariant start = index.data(FavItemModel::DrawnTextRole);
+  painter->drawText(
+      textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+      start.isValid() ? start.toString() : DrawnText(index.data(Qt::DisplayRole).toString()));
   painter->restore();
 }
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -20,6 +19,7 @@ namespace tracelon {
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
+constexpr std::size_t WriteChunk = 1024 * 1024;
 constexpr int TempNameTries = 100;
 
 std::string Reason(int error) { return std::strerror(error); }
@@ -58,37 +58,78 @@ int OpenForReading(const std::string& path) {
   return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 }
 
-// The bytes of the open file up to its first NUL; EFOpenError beyond
-// MaxFavouritesBytes.
-std::string ReadText(int fd, const std::string& path) {
+// Refuses anything but a regular file: a directory, a device or a pipe of
+// that name.
+void CheckRegular(int fd, const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) throw OpenError(path, Reason(errno));
   if (S_ISDIR(info.st_mode)) throw OpenError(path, Reason(EISDIR));
   if (!S_ISREG(info.st_mode)) throw OpenError(path, "Not a regular file");
+}
 
-  std::string text;
-  if (info.st_size > 0) {
-    text.reserve(std::min(static_cast<std::size_t>(info.st_size), MaxFavouritesBytes + 1));
-  }
+// Reads the open file from its start, handing its text up to the first NUL
+// to `take` a piece at a time; EFOpenError beyond MaxFavouritesBytes.
+template <typename Take>
+void ReadPieces(int fd, const std::string& path, Take&& take) {
+  if (::lseek(fd, 0, SEEK_SET) < 0) throw OpenError(path, Reason(errno));
   char buffer[ReadChunk];
+  std::size_t total = 0;
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
       throw OpenError(path, Reason(errno));
     }
-    if (got == 0) break;
+    if (got == 0) return;
     auto size = static_cast<std::size_t>(got);
-    if (const void* nul = std::memchr(buffer, '\0', size)) {
-      size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer);
-      if (text.size() + size > MaxFavouritesBytes) throw EFOpenError(FavouritesTooLargeText(path));
-      text.append(buffer, size);
-      break;
-    }
-    if (text.size() + size > MaxFavouritesBytes) throw EFOpenError(FavouritesTooLargeText(path));
-    text.append(buffer, size);
+    const void* nul = std::memchr(buffer, '\0', size);
+    if (nul != nullptr) size = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer);
+    if (total + size > MaxFavouritesBytes) throw EFOpenError(FavouritesTooLargeText(path));
+    total += size;
+    take(std::string_view(buffer, size));
+    if (nul != nullptr) return;
   }
-  return text;
+}
+
+// The lines of a text handed over a piece at a time. CR LF ends one line; a
+// lone CR or LF ends one too; a last line without a line end counts.
+class LineCount {
+ public:
+  void Take(std::string_view piece) {
+    for (char c : piece) {
+      if (c == '\r' || (c == '\n' && last_ != '\r')) ++ends_;
+      last_ = c;
+    }
+  }
+  std::size_t Lines() const { return ends_ + (last_ != '\r' && last_ != '\n' ? 1 : 0); }
+
+ private:
+  std::size_t ends_ = 0;
+  char last_ = '\n';  // before any text: as after a line end
+};
+
+// The items of the open file. The file is read twice: first to count its
+// lines and the size of its text in UTF-8 (and to refuse it when it is too
+// large, before anything is held), then to decode it straight into the
+// items' text, which is made once at its full size: the file's bytes are
+// never held whole beside it.
+FavouritesItems ReadItems(int fd, const std::string& path) {
+  CheckRegular(fd, path);
+  LineCount count;
+  std::size_t utf8Size = 0;
+  ReadPieces(fd, path, [&](std::string_view piece) {
+    count.Take(piece);
+    if (count.Lines() > MaxFavouritesItems) throw EFOpenError(FavouritesTooLargeText(path));
+    utf8Size += Cp1251Utf8Size(piece);
+  });
+
+  std::string utf8;
+  utf8.reserve(utf8Size);
+  ReadPieces(fd, path, [&](std::string_view piece) { AppendCp1251AsUtf8(utf8, piece); });
+  FavouritesItems items = FavouritesItems::FromLines(std::move(utf8), count.Lines());
+  // Grown in between, by another program.
+  if (items.Size() > MaxFavouritesItems) throw EFOpenError(FavouritesTooLargeText(path));
+  return items;
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -132,7 +173,7 @@ std::string FavouritesTooLargeText(const std::string& path) {
          "он не прочитан и при выходе из программы не будет перезаписан.";
 }
 
-std::vector<std::string> ReadFavouritesFile(const std::string& path) {
+FavouritesItems ReadFavouritesItems(const std::string& path) {
   int fd = OpenForReading(path);
   if (fd < 0 && errno == ENOENT) {
     // Never truncates: a file made in the meantime (by another copy of the
@@ -150,23 +191,14 @@ std::vector<std::string> ReadFavouritesFile(const std::string& path) {
   }
   if (fd < 0) throw OpenError(path, Reason(errno));
   FileDescriptor file(fd);
-  std::string text = ReadText(fd, path);
-  std::size_t lineEnds = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    // CR LF ends one line; a lone CR or LF ends one too.
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
-      ++lineEnds;
-    }
-  }
-  const bool lastLineOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
-  if (lineEnds + (lastLineOpen ? 1 : 0) > MaxFavouritesItems) {
-    throw EFOpenError(FavouritesTooLargeText(path));
-  }
-  return SplitFavouritesLines(Cp1251ToUtf8(text));
+  return ReadItems(fd, path);
 }
 
-void WriteFavouritesFile(const std::string& path, const std::vector<std::string>& items) {
-  const std::string bytes = Utf8ToCp1251(JoinFavouritesLines(items));
+std::vector<std::string> ReadFavouritesFile(const std::string& path) {
+  return ReadFavouritesItems(path).ToVector();
+}
+
+void WriteFavouritesItems(const std::string& path, const FavouritesItems& items) {
   const std::string target = ResolvedPath(path);
   const std::string prefix = DirectoryOf(target) + "/." + NameOf(target) + ".";
 
@@ -194,11 +226,36 @@ void WriteFavouritesFile(const std::string& path, const std::vector<std::string>
     if (::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     if (::fchmod(fd, old.st_mode & 07777) != 0) throw fail(errno);
   }
+  // A piece of the text at a time, so that the file's text is never held
+  // whole beside the items; pieces end between items, where the text's
+  // characters end too.
   int error = 0;
-  if (!WriteAll(fd, bytes, error)) throw fail(error);
+  bool written = true;
+  try {
+    std::string piece;
+    for (std::size_t i = 0; i < items.Size() && written; ++i) {
+      AppendFavouritesLine(piece, items.At(i));
+      if (piece.size() >= WriteChunk || i + 1 == items.Size()) {
+        written = WriteAll(fd, Utf8ToCp1251(piece), error);
+        piece.clear();
+      }
+    }
+  } catch (...) {
+    // Out of memory: the new file goes, the old one stays.
+    file.Close();
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (!written) throw fail(error);
   if (::fsync(fd) != 0) throw fail(errno);
   if (int closeError = file.Close(); closeError != 0) throw fail(closeError);
   if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
+}
+
+void WriteFavouritesFile(const std::string& path, const std::vector<std::string>& items) {
+  FavouritesItems list;
+  for (const std::string& item : items) list.Append(item);
+  WriteFavouritesItems(path, list);
 }
 
 }  // namespace tracelon

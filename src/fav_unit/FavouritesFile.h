@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "fav_unit/FavouritesItems.h"
+
 namespace tracelon {
 
 // The items of the file at `path`. A missing file is created empty and gives
@@ -18,6 +20,8 @@ namespace tracelon {
 // not one the program wrote: it is refused with EFOpenError and the message
 // FavouritesTooLargeText, like a file that cannot be opened, so that it is
 // neither held in memory nor replaced at the end.
+FavouritesItems ReadFavouritesItems(const std::string& path);
+// The same items, one string each.
 std::vector<std::string> ReadFavouritesFile(const std::string& path);
 
 inline constexpr std::size_t MaxFavouritesBytes = 64 * 1024 * 1024;
@@ -30,7 +34,10 @@ std::string FavouritesTooLargeText(const std::string& path);
 // place: until then the old file stays whole, and a failure leaves it as it
 // was. A link keeps pointing at the file; a replaced file keeps its
 // permissions. Raises EFCreateError when the new file cannot be created,
-// EWriteError when writing it or putting it in place fails.
+// EWriteError when writing it or putting it in place fails. The text is
+// made and written a piece at a time.
+void WriteFavouritesItems(const std::string& path, const FavouritesItems& items);
+// The same from one string an item.
 void WriteFavouritesFile(const std::string& path, const std::vector<std::string>& items);
 
 }  // namespace tracelon

@@ -41,7 +41,7 @@ std::string FavouritesFiles::PathOf(FavouritesList list) const {
 
 void FavouritesFiles::ReadAll(const Loader& load) {
   for (FavouritesList list : ReadOrder) {
-    std::vector<std::string> items = ReadFavouritesFile(PathOf(list));
+    FavouritesItems items = ReadFavouritesItems(PathOf(list));
     read_[IndexOf(list)] = true;
     load(list, std::move(items));
   }
@@ -51,7 +51,7 @@ bool FavouritesFiles::WasRead(FavouritesList list) const { return read_[IndexOf(
 
 void FavouritesFiles::WriteAll(const Source& items) const {
   for (FavouritesList list : WriteOrder) {
-    if (WasRead(list)) WriteFavouritesFile(PathOf(list), items(list));
+    if (WasRead(list)) WriteFavouritesItems(PathOf(list), items(list));
   }
 }
 

@@ -6,7 +6,8 @@
 #include <array>
 #include <functional>
 #include <string>
-#include <vector>
+
+#include "fav_unit/FavouritesItems.h"
 
 namespace tracelon {
 
@@ -24,7 +25,7 @@ class FavouritesFiles {
   // Reads "form.sdd", "comm.sdd" and "form1.sdd", in this order, handing each
   // list to `load` as it is read; a missing file is created empty. The first
   // failure ends the reading and is raised: the files after it are not read.
-  using Loader = std::function<void(FavouritesList, std::vector<std::string>)>;
+  using Loader = std::function<void(FavouritesList, FavouritesItems)>;
   void ReadAll(const Loader& load);
 
   // Whether ReadAll read the list's file (or created it empty).
@@ -34,8 +35,9 @@ class FavouritesFiles {
   // items `items` gives for each. A file that was not read is left as it is:
   // writing it would put an empty list in place of entries the user still
   // has. The first failure ends the writing and is raised: the files after it
-  // keep their contents.
-  using Source = std::function<std::vector<std::string>(FavouritesList)>;
+  // keep their contents. The lists `items` gives are read in place: they
+  // must outlive the call.
+  using Source = std::function<const FavouritesItems&(FavouritesList)>;
   void WriteAll(const Source& items) const;
 
  private:

@@ -1,20 +1,22 @@
 #include "fav_unit/FavouritesText.h"
 
+#include <algorithm>
+
+#include "fav_unit/FavouritesItems.h"
+
 namespace tracelon {
 
 std::vector<std::string> SplitFavouritesLines(std::string_view text) {
-  if (auto nul = text.find('\0'); nul != std::string_view::npos) text = text.substr(0, nul);
-  std::vector<std::string> items;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = text.size();
-    items.emplace_back(text.substr(at, end - at));
-    at = end;
-    if (at < text.size() && text[at] == '\r') ++at;
-    if (at < text.size() && text[at] == '\n') ++at;
-  }
-  return items;
+  return FavouritesItems::FromLines(std::string(text)).ToVector();
+}
+
+void AppendFavouritesLine(std::string& text, std::string_view item) {
+  const std::size_t start = text.size();
+  text.append(item);
+  std::replace_if(
+      text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
+      [](char c) { return c == '\r' || c == '\n' || c == '\0'; }, ' ');
+  text += "\r\n";
 }
 
 std::string JoinFavouritesLines(const std::vector<std::string>& items) {
@@ -22,10 +24,7 @@ std::string JoinFavouritesLines(const std::vector<std::string>& items) {
   for (const std::string& item : items) size += item.size() + 2;
   std::string text;
   text.reserve(size);
-  for (const std::string& item : items) {
-    for (char c : item) text += c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
-    text += "\r\n";
-  }
+  for (const std::string& item : items) AppendFavouritesLine(text, item);
   return text;
 }
 

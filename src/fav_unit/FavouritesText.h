@@ -17,5 +17,7 @@ std::vector<std::string> SplitFavouritesLines(std::string_view text);
 // LF or NUL inside an item is written as a blank, so that every item stays
 // one line and the files keep their entries in step.
 std::string JoinFavouritesLines(const std::vector<std::string>& items);
+// One item so, appended to `text`.
+void AppendFavouritesLine(std::string& text, std::string_view item);
 
 }  // namespace tracelon

@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStringList>
 #include <filesystem>
 #include <utility>
-#include <vector>
 
 #include "fav_unit/FavPickList.h"
 #include "fav_unit/FavouritesFiles.h"
@@ -45,20 +43,6 @@ FavPickList* MakePickList(QWidget* parent, const char* name, int top) {
   list->setObjectName(QString::fromLatin1(name));
   list->setGeometry(8, top, 217, 22);
   return list;
-}
-
-QStringList ToTexts(const std::vector<std::string>& items) {
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) texts.append(QString::fromStdString(item));
-  return texts;
-}
-
-std::vector<std::string> ToItems(const QStringList& texts) {
-  std::vector<std::string> items;
-  items.reserve(static_cast<std::size_t>(texts.size()));
-  for (const QString& text : texts) items.push_back(text.toStdString());
-  return items;
 }
 
 // Sets the field's text only when it differs, so that its change handler runs
@@ -173,8 +157,8 @@ void TFav::ShowCount() {
 void TFav::FormCreate() {
   FavDir = std::filesystem::current_path().string();
   files_ = std::make_unique<FavouritesFiles>(FavDir);
-  files_->ReadAll([this](FavouritesList list, std::vector<std::string> items) {
-    ListOf(list).SetItems(ToTexts(items));
+  files_->ReadAll([this](FavouritesList list, FavouritesItems items) {
+    ListOf(list).SetItems(std::move(items));
   });
   SelectEntry(0);
 }
@@ -189,7 +173,10 @@ void TFav::FormActivate() {
 void TFav::FormDestroy() {
   std::unique_ptr<FavouritesFiles> files = std::move(files_);
   FavDir.clear();
-  if (files) files->WriteAll([this](FavouritesList list) { return ToItems(ListOf(list).Items()); });
+  if (files) {
+    files->WriteAll(
+        [this](FavouritesList list) -> const FavouritesItems& { return ListOf(list).Texts(); });
+  }
 }
 
 void TFav::addfClick() {

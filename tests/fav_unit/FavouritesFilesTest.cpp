@@ -381,22 +381,56 @@ class FileSizeLimit {
   void (*oldHandler_)(int);
 };
 
+// The text is written a piece of about a megabyte at a time: the failure may
+// come in the first piece or in a later one.
 TEST_F(FavouritesFileTest, FailedWriteLeavesTheOldFileWhole) {
-  const std::string old = "sin(x)\r\n\xEF\xF0\xE8\xEC\xE5\xF0\r\n";
-  WriteBytes(Path("comm.sdd"), old);
-  Items many(2000, "длинный комментарий к формуле");
-  {
-    FileSizeLimit limit(4096);
-    try {
-      WriteFavouritesFile(PathText("comm.sdd"), many);
-      FAIL() << "no failure";
-    } catch (const EWriteError& failure) {
-      EXPECT_EQ(std::string(failure.what()),
-                "Cannot write file \"" + PathText("comm.sdd") + "\". File too large");
+  struct Case {
+    rlim_t limit;
+    std::size_t items;
+  };
+  for (const Case& c : {Case{4096, 2000}, Case{1536 * 1024, 100000}}) {
+    const std::string old = "sin(x)\r\n\xEF\xF0\xE8\xEC\xE5\xF0\r\n";
+    WriteBytes(Path("comm.sdd"), old);
+    Items many(c.items, "длинный комментарий к формуле");
+    {
+      FileSizeLimit limit(c.limit);
+      try {
+        WriteFavouritesFile(PathText("comm.sdd"), many);
+        ADD_FAILURE() << c.limit << ": no failure";
+      } catch (const EWriteError& failure) {
+        EXPECT_EQ(std::string(failure.what()),
+                  "Cannot write file \"" + PathText("comm.sdd") + "\". File too large");
+      }
     }
+    EXPECT_EQ(ReadBytes(Path("comm.sdd")), old) << c.limit;
+    EXPECT_EQ(Names(), std::vector<std::string>{"comm.sdd"}) << c.limit;
   }
-  EXPECT_EQ(ReadBytes(Path("comm.sdd")), old);
-  EXPECT_EQ(Names(), std::vector<std::string>{"comm.sdd"});
+}
+
+// Several pieces of text, their ends between items of two-byte letters,
+// characters without a byte and line ends inside items.
+TEST_F(FavouritesFileTest, TextOfSeveralPiecesIsWrittenWhole) {
+  FavouritesItems items;
+  std::string expected;
+  for (int i = 0; i < 200000; ++i) {
+    const std::string n = std::to_string(i);
+    items.Append("Ёж中 " + n + "\r");
+    expected += "\xA8\xE6? " + n + " \r\n";
+  }
+  ASSERT_GT(items.TextSize(), 2u * 1024 * 1024);
+  WriteFavouritesItems(PathText("form.sdd"), items);
+  EXPECT_TRUE(ReadBytes(Path("form.sdd")) == expected);  // too long to print
+}
+
+// The file is read 64 KB at a time: a CR LF split between two reads is one
+// line end, so that a file of as many lines as the limit allows is read.
+TEST_F(FavouritesFileTest, CrLfAcrossTwoReadsEndsOneLine) {
+  const std::string first(64 * 1024 - 1, 'a');
+  WriteBytes(Path("form.sdd"), first + "\r\n" + std::string(MaxFavouritesItems - 1, '\n'));
+  Items items = ReadFavouritesFile(PathText("form.sdd"));
+  ASSERT_EQ(items.size(), MaxFavouritesItems);
+  EXPECT_TRUE(items[0] == first);  // too long to print
+  EXPECT_EQ(items[1], "");
 }
 
 // --- the three files ---
@@ -406,10 +440,18 @@ class FavouritesFilesTest : public FavouritesFileTest {
   // Reads with `files`, recording the lists in the order they come.
   std::vector<std::pair<FavouritesList, Items>> ReadAll(FavouritesFiles& files) {
     std::vector<std::pair<FavouritesList, Items>> read;
-    files.ReadAll([&](FavouritesList list, Items items) { read.emplace_back(list, items); });
+    files.ReadAll([&](FavouritesList list, FavouritesItems items) {
+      read.emplace_back(list, items.ToVector());
+    });
     return read;
   }
 };
+
+// The same list of one item, "new", for every file.
+const FavouritesItems& NewEverywhere(FavouritesList) {
+  static const FavouritesItems items{"new"};
+  return items;
+}
 
 TEST(FavouritesFilesPathTest, JoinsDirectoryAndFileName) {
   struct Case {
@@ -441,16 +483,19 @@ TEST_F(FavouritesFilesTest, FirstStartCreatesTheThreeFilesEmptyInReadingOrder) {
 TEST_F(FavouritesFilesTest, WritesEachFileWithItsOwnList) {
   FavouritesFiles files(dir_.string());
   ReadAll(files);
-  files.WriteAll([](FavouritesList list) {
+  const FavouritesItems form{"sin(x)", "x"};
+  const FavouritesItems form1{"cos(x)", ""};
+  const FavouritesItems commin{"волна", ""};
+  files.WriteAll([&](FavouritesList list) -> const FavouritesItems& {
     switch (list) {
       case FavouritesList::form:
-        return Items{"sin(x)", "x"};
+        return form;
       case FavouritesList::form1:
-        return Items{"cos(x)", ""};
+        return form1;
       case FavouritesList::commin:
-        return Items{"волна", ""};
+        return commin;
     }
-    return Items{};
+    return form;
   });
   EXPECT_EQ(ReadBytes(Path("form.sdd")), "sin(x)\r\nx\r\n");
   EXPECT_EQ(ReadBytes(Path("form1.sdd")), "cos(x)\r\n\r\n");
@@ -479,11 +524,11 @@ TEST_P(UnreadableFileTest, StopsReadingAndIsLeftUntouched) {
   }
   FavouritesFiles files(dir_.string());
   std::vector<FavouritesList> read;
-  EXPECT_THROW(files.ReadAll([&](FavouritesList list, Items) { read.push_back(list); }),
+  EXPECT_THROW(files.ReadAll([&](FavouritesList list, FavouritesItems) { read.push_back(list); }),
                EFOpenError);
   EXPECT_EQ(read, GetParam().read);
 
-  files.WriteAll([](FavouritesList) { return Items{"new"}; });
+  files.WriteAll(NewEverywhere);
   for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"}) {
     FavouritesList list = std::string(name) == "form.sdd"    ? FavouritesList::form
                           : std::string(name) == "form1.sdd" ? FavouritesList::form1
@@ -510,7 +555,7 @@ TEST_F(FavouritesFilesTest, FileAfterAFailedCreationIsNeitherCreatedNorWritten) 
   fs::path gone = dir_ / "gone";
   FavouritesFiles files(gone.string());
   EXPECT_THROW(ReadAll(files), EFCreateError);
-  files.WriteAll([](FavouritesList) { return Items{"new"}; });
+  files.WriteAll(NewEverywhere);
   EXPECT_FALSE(fs::exists(gone));
 }
 
@@ -519,12 +564,13 @@ TEST_F(FavouritesFilesTest, TooLargeFileIsNeitherKeptNorReplaced) {
   WriteBytes(Path("comm.sdd"), tooMany);
   FavouritesFiles files(dir_.string());
   std::vector<std::pair<FavouritesList, Items>> read;
-  EXPECT_THROW(
-      files.ReadAll([&](FavouritesList list, Items items) { read.emplace_back(list, items); }),
-      EFOpenError);
+  EXPECT_THROW(files.ReadAll([&](FavouritesList list, FavouritesItems items) {
+    read.emplace_back(list, items.ToVector());
+  }),
+               EFOpenError);
   ASSERT_EQ(read.size(), 1u);  // form.sdd, created empty; form1.sdd is not read
   EXPECT_FALSE(files.WasRead(FavouritesList::commin));
-  files.WriteAll([](FavouritesList) { return Items{"new"}; });
+  files.WriteAll(NewEverywhere);
   EXPECT_EQ(ReadBytes(Path("form.sdd")), "new\r\n");
   EXPECT_TRUE(ReadBytes(Path("comm.sdd")) == tooMany);
   EXPECT_FALSE(fs::exists(Path("form1.sdd")));
@@ -539,7 +585,7 @@ TEST_F(FavouritesFilesTest, WriteFailureLeavesTheFilesAfterItAsTheyWere) {
   // form1.sdd turns into a directory while the program runs.
   fs::remove(Path("form1.sdd"));
   fs::create_directory(Path("form1.sdd"));
-  EXPECT_THROW(files.WriteAll([](FavouritesList) { return Items{"new"}; }), EWriteError);
+  EXPECT_THROW(files.WriteAll(NewEverywhere), EWriteError);
   EXPECT_EQ(ReadBytes(Path("form.sdd")), "new\r\n");
   EXPECT_TRUE(fs::is_directory(Path("form1.sdd")));
   EXPECT_EQ(ReadBytes(Path("comm.sdd")), "c\r\n");

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <memory>
 
 #include "fav_unit/FavItemDelegate.h"
+#include "fav_unit/FavItemModel.h"
 #include "fav_unit/FavPickList.h"
 #include "fav_unit/TFav.h"
 #include "platform/RecordingMessageSink.h"
@@ -492,6 +494,144 @@ class TFavTest : public QObject {
     QCOMPARE(ReadBytes(other.filePath("form1.sdd")), QByteArray("\r\n"));
     QCOMPARE(ReadBytes(Path("form.sdd")), first);
     QVERIFY(QDir::setCurrent(dir_->path()));
+  }
+
+  // The popup drops below the field and shows at most 20 rows of 16 pixels,
+  // with a scroll bar beyond, the chosen entry among them.
+  void popupShowsAtMostTwentyRows_data() {
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("scrollBar");
+    QTest::newRow("3 entries") << 3 << 1 << 3 << false;
+    QTest::newRow("20 entries") << 20 << 19 << 20 << false;
+    QTest::newRow("21 entries") << 21 << 0 << 20 << true;
+    QTest::newRow("5000 entries, the last chosen") << 5000 << 4999 << 20 << true;
+    QTest::newRow("5000 entries, one in the middle") << 5000 << 2500 << 20 << true;
+  }
+
+  void popupShowsAtMostTwentyRows() {
+    QFETCH(int, entries);
+    QFETCH(int, chosen);
+    QFETCH(int, rows);
+    QFETCH(bool, scrollBar);
+    QByteArray lines;
+    for (int i = 0; i < entries; ++i) lines += "x+" + QByteArray::number(i) + "\r\n";
+    WriteBytes(Path("form.sdd"), lines);
+    TFav& fav = Start();
+    fav.ShowWindow();
+    FavPickList* list = fav.form;
+    QCOMPARE(list->maxVisibleItems(), FavPickList::MaxVisibleItems);
+    list->Select(chosen);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QVERIFY(view->isVisible());
+    QCOMPARE(view->viewport()->height(), rows * FavItemDelegate::ItemHeight);
+    QCOMPARE(view->verticalScrollBar()->isVisible(), scrollBar);
+    // Below the field, or above it where the screen has no room below; never
+    // over it (but for the line they share).
+    const QRect popup = view->window()->geometry();
+    const QRect field(list->mapToGlobal(QPoint(0, 0)), list->size());
+    QVERIFY2(popup.top() >= field.bottom() || popup.bottom() <= field.top(),
+             qPrintable(QStringLiteral("popup %1 … %2, field %3 … %4")
+                            .arg(popup.top())
+                            .arg(popup.bottom())
+                            .arg(field.top())
+                            .arg(field.bottom())));
+    const int first = view->indexAt(QPoint(1, 1)).row();
+    const int last = view->indexAt(QPoint(1, view->viewport()->height() - 1)).row();
+    QCOMPARE(last - first + 1, rows);
+    QVERIFY2(first <= chosen && chosen <= last,
+             qPrintable(QStringLiteral("%1 … %2").arg(first).arg(last)));
+    QCOMPARE(view->model()->index(first, 0).data().toString(), QStringLiteral("x+%1").arg(first));
+    list->hidePopup();
+  }
+
+  // Adding and deleting reach the rows the popup shows, in order, in each
+  // list, and the files written at the end.
+  void popupRowsFollowAddAndDelete() {
+    QByteArray form;
+    QByteArray comm;
+    QStringList expected;
+    QStringList expectedComments;
+    QList<QByteArray> expectedLines;
+    for (int i = 0; i < 30; ++i) {
+      form += "f" + QByteArray::number(i) + "\r\n";
+      comm += "\xEA" + QByteArray::number(i) + "\r\n";  // к
+      expected << QStringLiteral("f%1").arg(i);
+      expectedComments << QStringLiteral("к%1").arg(i);
+      expectedLines << "f" + QByteArray::number(i);
+    }
+    WriteBytes(Path("form.sdd"), form);
+    WriteBytes(Path("form1.sdd"), form);
+    WriteBytes(Path("comm.sdd"), comm);
+    TFav& fav = Start();
+    Choose(fav.form, 10);
+    fav.delClick();
+    Choose(fav.commin, 28);
+    fav.delClick();
+    fav.delClick();  // entry 0, chosen by the delete before
+    fav.fr1->setText(QStringLiteral("новая"));
+    fav.fr2->setText(QStringLiteral("f2"));
+    fav.comm->setText(QStringLiteral("к"));
+    fav.addfClick();
+    for (QStringList* list : {&expected, &expectedComments}) {
+      list->removeAt(10);
+      list->removeAt(28);
+      list->removeAt(0);
+    }
+    expectedLines.removeAt(10);
+    expectedLines.removeAt(28);
+    expectedLines.removeAt(0);
+    expectedLines << "\xED\xEE\xE2\xE0\xFF";  // новая
+    QStringList expectedF2 = expected;
+    expected << QStringLiteral("новая");
+    expectedF2 << QStringLiteral("f2");
+    expectedComments << QStringLiteral("к");
+
+    auto rows = [](FavPickList* list) {
+      QStringList texts;
+      const QAbstractItemModel* model = list->view()->model();
+      for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data().toString();
+      return texts;
+    };
+    QCOMPARE(rows(fav.form), expected);
+    QCOMPARE(rows(fav.form1), expectedF2);
+    QCOMPARE(rows(fav.commin), expectedComments);
+    QCOMPARE(Selection(fav), (QList<int>{27, 27, 27}));
+    QCOMPARE(fav.tot->text(), QStringLiteral("28"));
+    fav.form->showPopup();
+    const int last = fav.form->view()->indexAt(QPoint(1, 20 * 16 - 1)).row();
+    QCOMPARE(last, 27);
+    fav.form->hidePopup();
+    End();
+    QCOMPARE(ReadBytes(Path("form.sdd")), expectedLines.join("\r\n") + "\r\n");
+    QVERIFY(ReadBytes(Path("comm.sdd"))
+                .endsWith("\r\n\xEA"
+                          "28\r\n\xEA\r\n"));
+  }
+
+  // An item is drawn from the start the list's model gives, cut between
+  // characters of two bytes (Cyrillic) and of four (outside the Basic
+  // Multilingual Plane, two UTF-16 units).
+  void drawnStartOfLongItems_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Cyrillic") << QString(3000, QChar(0x0416));  // Ж
+    QTest::newRow("ASCII") << QString(5000, QLatin1Char('x'));
+    QTest::newRow("four bytes") << QString::fromUtf8("\xF0\x9F\x98\x80").repeated(1500);
+    QTest::newRow("mixed")
+        << QString::fromUtf8("a\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80").repeated(600);
+    QTest::newRow("short") << QStringLiteral("Шум");
+  }
+
+  void drawnStartOfLongItems() {
+    QFETCH(QString, item);
+    TFav& fav = Start();
+    fav.form->SetItems(QStringList{item});
+    const QModelIndex index = fav.form->view()->model()->index(0, 0);
+    QCOMPARE(index.data().toString(), item);
+    QCOMPARE(index.data(FavItemModel::DrawnTextRole).toString(), FavItemDelegate::DrawnText(item));
   }
 
   // A file of binary bytes: an item of four million characters is kept whole
