@@ -6,6 +6,7 @@
 // window (base), its peak while the window is created, used and destroyed, and
 // that peak less the base against the files' size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,9 +62,13 @@ double StatusMegabytes(const char* field) {
   return -1;
 }
 
-// Starts a new peak: the peak is the present size from here on. Where the
+// Starts a new peak: the peak is the present size from here on, after the
+// memory the benchmarks before freed is given back to the system. Where the
 // system does not allow it the peak stays that of the whole process.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+void ResetPeak() {
+  ::malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // Writes the three files of `lines` lines each, a line at a time; returns
 // their size in bytes.
@@ -204,6 +209,26 @@ BENCHMARK(OpenPickListFirstTime)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Adding an entry at the end and deleting the first one, in all three lists
+// of N entries.
+void AddAndDeleteEntry(benchmark::State& state) {
+  BenchDir dir;
+  if (!dir.Valid()) return state.SkipWithError("no temporary directory");
+  WriteFiles(state.range(0));
+  Surroundings around;
+  TFav fav(&around.fni, &around.fni1, &around.sink);
+  fav.fr1->setText(QStringLiteral("sin(x)"));
+  fav.comm->setText(QStringLiteral("новая"));
+  for (auto _ : state) {
+    fav.addfClick();
+    for (tracelon::FavPickList* list : {fav.form, fav.form1, fav.commin}) list->Select(0);
+    fav.delClick();
+  }
+  if (fav.form->count() != state.range(0)) state.SkipWithError("the entries did not come out even");
+  if (!around.sink.Messages().empty()) state.SkipWithError("the window showed a message");
+}
+BENCHMARK(AddAndDeleteEntry)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
