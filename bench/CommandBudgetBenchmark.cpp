@@ -43,6 +43,18 @@ struct Command {
   std::string step;  // the step of the plot, or h of the search
 };
 
+// The main window's fields of a command; the plot's step is its step.
+FieldOptions FieldsOf(const Command& command) {
+  SetDecimalSeparator(',');
+  FieldOptions fields;
+  fields.SetText(Field::fni, command.formula);
+  fields.SetText(Field::fni1, command.f2);
+  fields.SetText(Field::xme, command.from);
+  fields.SetText(Field::xmae, command.to);
+  fields.SetText(Field::stepe, command.step);
+  return fields;
+}
+
 bool StoppedOnTheBudget(const RecordingMessageSink& sink) {
   for (const auto& message : sink.Messages()) {
     if (message.text.find("слишком много времени") != std::string::npos) return true;
@@ -57,13 +69,7 @@ void Report(benchmark::State& state, std::chrono::steady_clock::duration took, b
 }
 
 void Plot(benchmark::State& state, const Command& command) {
-  SetDecimalSeparator(',');
-  FieldOptions fields;
-  fields.SetText(Field::fni, command.formula);
-  fields.SetText(Field::fni1, command.f2);
-  fields.SetText(Field::xme, command.from);
-  fields.SetText(Field::xmae, command.to);
-  fields.SetText(Field::stepe, command.step);
+  const FieldOptions fields = FieldsOf(command);
   for (auto _ : state) {
     RecordingMessageSink sink;
     CommandLineHost host{fields, sink};
@@ -92,20 +98,21 @@ class TableHost : public AnalysisHost {
   std::vector<std::array<std::string, 4>> rows;
 };
 
+// The plot box as the search finds it with the plot up to date.
+PlotUnit PlottedUnit() {
+  PlotUnit unit;
+  DrawAxes(unit, -10, -5, 10, 5);
+  unit.Plotted = 1;
+  return unit;
+}
+
 // The search alone, with the plot up to date.
 void Roots(benchmark::State& state, const Command& command) {
-  SetDecimalSeparator(',');
-  FieldOptions fields;
-  fields.SetText(Field::fni, command.formula);
-  fields.SetText(Field::fni1, command.f2);
-  fields.SetText(Field::xme, command.from);
-  fields.SetText(Field::xmae, command.to);
+  const FieldOptions fields = FieldsOf(command);
   for (auto _ : state) {
     RecordingMessageSink sink;
     CommandLineHost host{fields, sink};
-    PlotUnit unit;
-    DrawAxes(unit, -10, -5, 10, 5);
-    unit.Plotted = 1;
+    PlotUnit unit = PlottedUnit();
     TableHost table;
     table.texts[0] = command.step;
     RootSearch search;
@@ -118,18 +125,11 @@ void Roots(benchmark::State& state, const Command& command) {
 
 // "Вычислить" in the analysis window, whose table is shown as it fills.
 void AnalysisWindow(benchmark::State& state, const Command& command) {
-  SetDecimalSeparator(',');
-  FieldOptions fields;
-  fields.SetText(Field::fni, command.formula);
-  fields.SetText(Field::fni1, command.f2);
-  fields.SetText(Field::xme, command.from);
-  fields.SetText(Field::xmae, command.to);
+  const FieldOptions fields = FieldsOf(command);
   for (auto _ : state) {
     RecordingMessageSink sink;
     CommandLineHost host{fields, sink};
-    PlotUnit unit;
-    DrawAxes(unit, -10, -5, 10, 5);
-    unit.Plotted = 1;
+    PlotUnit unit = PlottedUnit();
     Tcor window(unit, host);
     window.hv->setText(QString::fromStdString(command.step));
     window.show();
