@@ -55,6 +55,84 @@ TEST_F(IterationTest, BisectionHalvesSixTimesPerRootOfTheWorkedExample) {
   }
 }
 
+// Every step of the chords on the second bracket of the worked example, as
+// the extended values come out: each row's c is the point that step made, and
+// F(c) its value where the next step evaluated it (the last step's c is not).
+TEST_F(IterationTest, ChordStepsOfTheSecondBracketOfTheWorkedExample) {
+  struct Step {
+    int k;
+    Extended a, b, c, fc;
+    bool fcKnown;
+    Extended width;
+  };
+  const Step expected[] = {
+      {1, 1.40000000000000001798L, 1.45000000000000001793L, 1.41403508771929826353L,
+       -0.000504770698669999981142L, true, 0.0499999999999999999566L},
+      {2, 1.41403508771929826353L, 1.45000000000000001793L, 1.41421133231240204184L,
+       -6.30755918999996098573e-06L, true, 0.0359649122807017544061L},
+      {3, 1.41421133231240204184L, 1.45000000000000001793L, 1.4142135345099559867L,
+       -7.88088500000344235885e-08L, true, 0.035788667687597976088L},
+      {4, 1.4142135345099559867L, 1.45000000000000001793L, 1.41421356202496108342L,
+       -9.84670000050980043227e-10L, true, 0.0357864654900440312289L},
+      {5, 1.41421356202496108342L, 1.45000000000000001793L, 1.41421356236874480583L,
+       -1.23199999464349008171e-11L, true, 0.0357864379750389345093L},
+      {6, 1.41421356236874480583L, 1.45000000000000001793L, 1.414213562373046161L,
+       -1.29999960449267426554e-13L, true, 0.0357864376312552120996L},
+      {7, 1.414213562373046161L, 1.45000000000000001793L, 1.41421356237309154863L,
+       -1.00000303177028015966e-14L, true, 0.0357864376269538569291L},
+      {8, 1.41421356237309154863L, 1.45000000000000001793L, 1.41421356237309503998L,
+       1.00000303177028015966e-14L, true, 0.0357864376269084692988L},
+      {9, 1.41421356237309154863L, 1.41421356237309503998L, 1.41421356237309329431L, 0, false,
+       3.49134783583782137839e-15L},
+  };
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  ASSERT_EQ(traces.size(), 2u);
+  const MethodTrace& chords = traces[1].chords;
+  ASSERT_EQ(chords.steps.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const IterationStep& step = chords.steps[i];
+    const Step& want = expected[i];
+    EXPECT_EQ(step.k, want.k);
+    EXPECT_EQ(step.a, want.a) << "step " << want.k;
+    EXPECT_EQ(step.b, want.b) << "step " << want.k;
+    EXPECT_EQ(step.c, want.c) << "step " << want.k;
+    EXPECT_EQ(step.fcKnown, want.fcKnown) << "step " << want.k;
+    if (want.fcKnown) {
+      EXPECT_EQ(step.fc, want.fc) << "step " << want.k;
+    }
+    EXPECT_EQ(step.width, want.width) << "step " << want.k;
+  }
+  EXPECT_EQ(chords.stepCount, 9);
+  EXPECT_EQ(chords.evaluations, 43);
+  EXPECT_EQ(chords.stop, MethodStop::Tolerance);
+  EXPECT_EQ(chords.result, expected[8].c);
+  EXPECT_EQ(cor.rows[1][3], "1,4142");
+}
+
+// Power-of-two steps and tolerances, where a halving lands exactly on
+// epsilon: b - a = epsilon ends the bisection.
+TEST_F(IterationTest, BisectionEndsWhenTheBracketIsExactlyEpsilonWide) {
+  struct Case {
+    const char* epsilon;
+    const char* cell;
+    Extended result;
+    int steps;
+  };
+  main.fields[Field::xme] = "0";
+  main.fields[Field::xmae] = "2";
+  cor.texts[AnalysisField::hv] = "1";
+  for (const Case& c : {Case{"0,25", "0,375", 0.375L, 2}, Case{"0,5", "0,25", 0.25L, 1}}) {
+    cor.texts[AnalysisField::ev] = c.epsilon;
+    const std::vector<BracketTrace>& traces = Run("x", "0,3");
+    ASSERT_EQ(traces.size(), 1u) << c.epsilon;
+    const MethodTrace& bisection = traces[0].bisection;
+    EXPECT_EQ(bisection.result, c.result) << c.epsilon;
+    EXPECT_EQ(bisection.stepCount, c.steps) << c.epsilon;
+    EXPECT_EQ(bisection.finalB - bisection.finalA, TextToNumber(c.epsilon)) << c.epsilon;
+    EXPECT_EQ(cor.rows[0][2], c.cell) << c.epsilon;
+  }
+}
+
 TEST_F(IterationTest, ChordMethodKeepsOneEndFixed) {
   const std::vector<BracketTrace>& traces = Run("x*x", "2");
   ASSERT_EQ(traces.size(), 2u);

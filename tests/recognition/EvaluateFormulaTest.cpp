@@ -34,6 +34,11 @@ const EvaluateCase EvaluateCases[] = {
     {"2^3^2", "0", Result::Ok, "64"},
     {"8/2/2", "0", Result::Ok, "2"},
     {"2*3/4", "0", Result::Ok, "1,5"},
+    // Products and quotients from the left, whichever comes first.
+    {"8/4*2", "0", Result::Ok, "4"},
+    {"8*4/2", "0", Result::Ok, "16"},
+    {"2:4*2", "0", Result::Ok, "1"},
+    {"x/2*3/4*8", "2", Result::Ok, "6"},
     {"(-2)^3", "0", Result::Ok, "-8"},
     {"(-8)^2", "0", Result::Ok, "64"},
     {"x^x", "0", Result::Ok, "1"},
@@ -48,6 +53,12 @@ const EvaluateCase EvaluateCases[] = {
     {"2^(-1)", "0", Result::Ok, "0,5"},
     {"x*x-2", "1,5", Result::Ok, "2,25 -2"},
     {"|x|", "-2", Result::Ok, "2"},
+    // A bar right after an operator opens an absolute value and the next
+    // bar closes it.
+    {"2*|x-1|", "3", Result::Ok, "4"},
+    {"1-|x|", "-3", Result::Ok, "1 -3"},
+    {"|x|*|x-4|", "1", Result::Ok, "3"},
+    {"2^|x|", "-3", Result::Ok, "8"},
     {"sin |x|", "-1", Result::Ok, "0,841470984807897"},
     {"exp(x)", "1", Result::Ok, "2,71828182845905"},
     {"arccos(x)", "-1", Result::Ok, "3,14159265358979"},
@@ -88,6 +99,9 @@ const EvaluateCase EvaluateCases[] = {
     {"()", "0", Result::Fail, "kept"},
     {"sin()", "0", Result::Fail, "kept"},
     {"||x||", "1", Result::Fail, "kept"},
+    // Bars pair in order: the second bar closes what the first opened, also
+    // right after an operator, so the group (1-) fails.
+    {"|1-|x||", "3", Result::Fail, "kept"},
     // Groups go before functions: the quotient fails before lg meets 0.
     {"lg(x)+(1/x)", "0", Result::Fail, "kept"},
 
