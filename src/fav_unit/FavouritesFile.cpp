@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "fav_unit/Cp1251Text.h"
-#include "fav_unit/FavouritesText.h"
+#include "fav_unit/FavouritesSave.h"
+#include "fav_unit/FileDescriptor.h"
 #include "platform/Failures.h"
 
 namespace tracelon {
@@ -19,8 +18,6 @@ namespace tracelon {
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
-constexpr std::size_t WriteChunk = 1024 * 1024;
-constexpr int TempNameTries = 100;
 
 std::string Reason(int error) { return std::strerror(error); }
 
@@ -31,27 +28,6 @@ std::string FileMessage(const char* what, const std::string& path, const std::st
 EFOpenError OpenError(const std::string& path, const std::string& reason) {
   return EFOpenError(FileMessage("Cannot open file", path, reason));
 }
-
-// Closes the descriptor at the end of its scope unless released.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now; returns 0 or errno.
-  int Close() {
-    int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
-  }
-
- private:
-  int fd_;
-};
 
 int OpenForReading(const std::string& path) {
   // Not blocking: a pipe of that name must not hold the program up.
@@ -132,40 +108,6 @@ FavouritesItems ReadItems(int fd, const std::string& path) {
   return items;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a link at `path` points to, or `path` itself.
-std::string ResolvedPath(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string FavouritesTooLargeText(const std::string& path) {
@@ -199,57 +141,9 @@ std::vector<std::string> ReadFavouritesFile(const std::string& path) {
 }
 
 void WriteFavouritesItems(const std::string& path, const FavouritesItems& items) {
-  const std::string target = ResolvedPath(path);
-  const std::string prefix = DirectoryOf(target) + "/." + NameOf(target) + ".";
-
-  struct stat old {};
-  bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < TempNameTries && fd < 0; ++attempt) {
-    temp = prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) throw EFCreateError(FileMessage("Cannot create file", path, Reason(errno)));
-
-  FileDescriptor file(fd);
-  auto fail = [&](int error) {
-    if (file.Get() >= 0) file.Close();
-    ::unlink(temp.c_str());
-    return EWriteError(FileMessage("Cannot write file", path, Reason(error)));
-  };
-  if (replacing) {
-    // The owner where the system allows it (else the file belongs to whoever
-    // writes it); the permissions always.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
-    if (::fchmod(fd, old.st_mode & 07777) != 0) throw fail(errno);
-  }
-  // A piece of the text at a time, so that the file's text is never held
-  // whole beside the items; pieces end between items, where the text's
-  // characters end too.
-  int error = 0;
-  bool written = true;
-  try {
-    std::string piece;
-    for (std::size_t i = 0; i < items.Size() && written; ++i) {
-      AppendFavouritesLine(piece, items.At(i));
-      if (piece.size() >= WriteChunk || i + 1 == items.Size()) {
-        written = WriteAll(fd, Utf8ToCp1251(piece), error);
-        piece.clear();
-      }
-    }
-  } catch (...) {
-    // Out of memory: the new file goes, the old one stays.
-    file.Close();
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (!written) throw fail(error);
-  if (::fsync(fd) != 0) throw fail(errno);
-  if (int closeError = file.Close(); closeError != 0) throw fail(closeError);
-  if (::rename(temp.c_str(), target.c_str()) != 0) throw fail(errno);
+  FavouritesSave save;
+  save.Add(path, items);
+  save.Commit();
 }
 
 void WriteFavouritesFile(const std::string& path, const std::vector<std::string>& items) {

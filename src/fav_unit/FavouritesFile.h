@@ -29,13 +29,12 @@ inline constexpr std::size_t MaxFavouritesItems = 1000000;
 // The message for the file at `path`.
 std::string FavouritesTooLargeText(const std::string& path);
 
-// Writes `items` as the file at `path`, created anew or replaced. The text goes
-// into a new file in the same directory first, which then takes the old one's
-// place: until then the old file stays whole, and a failure leaves it as it
-// was. A link keeps pointing at the file; a replaced file keeps its
-// permissions. Raises EFCreateError when the new file cannot be created,
-// EWriteError when writing it or putting it in place fails. The text is
-// made and written a piece at a time.
+// Writes `items` as the file at `path`, created anew or replaced, through a
+// temporary file beside it that takes its place only when whole and flushed
+// (FavouritesSave): a failure leaves the old file as it was. A link keeps
+// pointing at the file; a replaced file keeps its permissions. Raises
+// EFCreateError when the temporary file cannot be made, EWriteError when the
+// file may not be replaced or writing or putting it in place fails.
 void WriteFavouritesItems(const std::string& path, const FavouritesItems& items);
 // The same from one string an item.
 void WriteFavouritesFile(const std::string& path, const std::vector<std::string>& items);

@@ -10,6 +10,7 @@
 
 #include "fav_unit/FavPickList.h"
 #include "fav_unit/FavouritesFiles.h"
+#include "fav_unit/FavouritesLock.h"
 #include "info/FormControls.h"
 #include "platform/MessageBox.h"
 #include "platform/NumericText.h"
@@ -152,11 +153,27 @@ void TFav::ShowCount() {
   tot->adjustSize();
 }
 
+void TFav::ListsChanged(const std::vector<FavouritesList>& lists) {
+  if (!files_) return;
+  for (FavouritesList list : lists) files_->Changed(list);
+  if (const std::string notice = files_->TakeNotice(); !notice.empty())
+    Messages().ShowMessageBox(notice, MessageKind::Warning);
+  WriteChanged(false);
+}
+
+void TFav::WriteChanged(bool last) {
+  files_->WriteChanged(
+      [this](FavouritesList list) -> const FavouritesItems& { return ListOf(list).Texts(); }, last);
+}
+
 // --- the handlers ---
 
 void TFav::FormCreate() {
   FavDir = std::filesystem::current_path().string();
   files_ = std::make_unique<FavouritesFiles>(FavDir);
+  lock_ = std::make_unique<FavouritesLock>(FavDir);
+  if (lock_->HeldByAnother())
+    files_->KeepAsTheyAre(HeldByAnotherProgramText(FavDir, lock_->OtherProcess()));
   files_->ReadAll([this](FavouritesList list, FavouritesItems items) {
     ListOf(list).SetItems(std::move(items));
   });
@@ -171,12 +188,10 @@ void TFav::FormActivate() {
 }
 
 void TFav::FormDestroy() {
-  std::unique_ptr<FavouritesFiles> files = std::move(files_);
+  // The lock goes last, after the files, also when writing them fails.
+  const std::unique_ptr<FavouritesLock> lock = std::move(lock_);
   FavDir.clear();
-  if (files) {
-    files->WriteAll(
-        [this](FavouritesList list) -> const FavouritesItems& { return ListOf(list).Texts(); });
-  }
+  if (files_) WriteChanged(true);
 }
 
 void TFav::addfClick() {
@@ -187,14 +202,21 @@ void TFav::addfClick() {
   form1->Select(form1->count() - 1);
   commin->Select(commin->count() - 1);
   ShowCount();
+  ListsChanged({FavouritesList::form, FavouritesList::form1, FavouritesList::commin});
 }
 
 void TFav::delClick() {
-  for (FavPickList* list : {form, form1, commin}) {
-    if (list->currentIndex() >= 0) list->removeItem(list->currentIndex());
+  std::vector<FavouritesList> changed;
+  for (FavouritesList list :
+       {FavouritesList::form, FavouritesList::form1, FavouritesList::commin}) {
+    FavPickList& items = ListOf(list);
+    if (items.currentIndex() < 0) continue;
+    items.removeItem(items.currentIndex());
+    changed.push_back(list);
   }
   SelectEntry(0);
   ShowCount();
+  ListsChanged(changed);
 }
 
 void TFav::formChange() {

@@ -1,14 +1,19 @@
 // The favourites window: formula pairs with a comment, kept in three pick
 // lists and in the three favourites files of the working directory. It reads
 // the main window's formula fields when it becomes active and writes them
-// on OK. Handlers keep the names of the events they serve; the window's
-// connections run each of them guarded, so no failure reaches Qt's event loop.
+// on OK. Every add and delete writes the files of the lists it changed, so
+// that what the user added survives however the program ends; the window
+// holds the directory's favourites lock from its creation to its end (a
+// second program in the same directory keeps the files as they are). Handlers
+// keep the names of the events they serve; the window's connections run each
+// of them guarded, so no failure reaches Qt's event loop.
 #pragma once
 
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QGroupBox;
 class QLabel;
@@ -18,6 +23,7 @@ class QPushButton;
 namespace tracelon {
 
 class FavouritesFiles;
+class FavouritesLock;
 class FavPickList;
 enum class FavouritesList;
 class MessageSink;
@@ -36,7 +42,8 @@ class TFav : public QWidget {
   // failures are reported; nullptr: the window message sink of the moment.
   // Creation reads the favourites files (FormCreate).
   TFav(QLineEdit* fni, QLineEdit* fni1, MessageSink* messages = nullptr, QWidget* parent = nullptr);
-  // Writes the favourites files (FormDestroy).
+  // Writes the favourites files whose lists changed and a write did not
+  // save yet, and releases the lock (FormDestroy).
   ~TFav() override;
 
   // Shows the window without making it modal, or brings it to the front.
@@ -85,10 +92,15 @@ class TFav : public QWidget {
   void SelectEntry(int index);
   void ShowSelection();
   void ShowCount();
+  // After an add or delete: writes the files of `lists`, or tells once why
+  // the files are kept as they are this run.
+  void ListsChanged(const std::vector<FavouritesList>& lists);
+  void WriteChanged(bool last);
 
   QLineEdit* fni_;
   QLineEdit* fni1_;
   MessageSink* messages_;
+  std::unique_ptr<FavouritesLock> lock_;
   std::unique_ptr<FavouritesFiles> files_;
 };
 

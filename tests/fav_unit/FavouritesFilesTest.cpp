@@ -7,17 +7,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "FavouritesTestDirectory.h"
 #include "fav_unit/Cp1251Text.h"
 #include "fav_unit/FavouritesFile.h"
 #include "fav_unit/FavouritesFiles.h"
+#include "fav_unit/FavouritesSave.h"
 #include "fav_unit/FavouritesText.h"
 #include "platform/Failures.h"
 
@@ -138,45 +142,6 @@ TEST(JoinLinesTest, ItemsWithLineBreaksReadBackAsTheSameNumberOfItems) {
 }
 
 // --- files ---
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-// A fresh directory for each test, removed with everything in it.
-class FavouritesFileTest : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "favourites-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const fs::path& path : fs::recursive_directory_iterator(dir_))
-      fs::permissions(path, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(dir_);
-  }
-
-  fs::path Path(const char* name) const { return dir_ / name; }
-  std::string PathText(const char* name) const { return Path(name).string(); }
-
-  // Names in the directory, so that no stray file goes unnoticed.
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
 
 TEST_F(FavouritesFileTest, RoundTripKeepsRussianTextsAndEmptyItems) {
   const Items items = {"Ёлка и ёж: sin(x)", "", "x^2-1", "", "комментарий № 3 «в кавычках»"};
@@ -360,26 +325,92 @@ TEST_F(FavouritesFileTest, WriteIntoMissingDirectoryFails) {
   EXPECT_FALSE(fs::exists(dir_ / "gone"));
 }
 
-// Files may grow no larger than a limit while it is in force, as on a full
-// disk: a write past it fails instead of ending the program.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+// What may not be replaced is kept, whoever runs the program: a file without
+// any write permission (which the superuser could replace all the same), and
+// a directory or a pipe put in the file's place while the program ran.
+TEST_F(FavouritesFileTest, WhatMayNotBeReplacedIsKept) {
+  struct Case {
+    const char* name;
+    std::string why;
+    void (*make)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"form.sdd", "он только для чтения (права 0444)",
+       [](const fs::path& path) {
+         WriteBytes(path, "old\r\n");
+         fs::permissions(path,
+                         fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+       }},
+      {"form1.sdd", "на его месте папка", [](const fs::path& path) { fs::create_directory(path); }},
+      {"comm.sdd", "на его месте не обычный файл",
+       [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  for (const Case& c : cases) {
+    c.make(Path(c.name));
+    try {
+      WriteFavouritesFile(PathText(c.name), {"new"});
+      ADD_FAILURE() << c.name << ": replaced";
+    } catch (const EWriteError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "Файл \"" + PathText(c.name) + "\" не перезаписан: " + c.why + ".");
+    }
   }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldHandler_);
-  }
+  EXPECT_EQ(ReadBytes(Path("form.sdd")), "old\r\n");
+  EXPECT_EQ(fs::status(Path("form.sdd")).permissions(),
+            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_TRUE(fs::is_directory(Path("form1.sdd")));
+  EXPECT_TRUE(fs::is_fifo(Path("comm.sdd")));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"}));
+}
 
- private:
-  rlimit old_{};
-  void (*oldHandler_)(int);
-};
+// The temporary file beside the file cannot be made: the message names it,
+// not the file it was to replace, which stays as it was.
+void ExpectTemporaryFileNotMade(const fs::path& path, const std::string& temp,
+                                const std::string& reason) {
+  WriteBytes(path, "old\r\n");
+  try {
+    WriteFavouritesFile(path.string(), {"new"});
+    ADD_FAILURE() << "replaced";
+  } catch (const EFCreateError& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Файл \"" + path.string() +
+                  "\" не перезаписан: не удалось создать рядом с ним временный файл \"" + temp +
+                  "\" (" + reason + ").");
+  }
+  EXPECT_EQ(ReadBytes(path), "old\r\n");
+}
+
+TEST_F(FavouritesFileTest, FolderWhereNoFileCanBeMadeKeepsTheFile) {
+  if (::geteuid() == 0)
+    GTEST_SKIP() << "running as root, which makes files in any folder; "
+                    "PathTooLongForTheTemporaryFileKeepsTheFile covers the failure";
+  WriteBytes(Path("form.sdd"), "old\r\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  ExpectTemporaryFileNotMade(Path("form.sdd"), TempText("form.sdd"), "Permission denied");
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(Names(), std::vector<std::string>{"form.sdd"});
+}
+
+// A folder so deep that the file's path fits the system's limit and the
+// temporary file's longer one does not: no new file can be made there, even
+// by the superuser.
+TEST_F(FavouritesFileTest, PathTooLongForTheTemporaryFileKeepsTheFile) {
+  fs::path deep = dir_;
+  const std::size_t fileLength = std::string("/form.sdd").size();
+  const std::size_t length = PATH_MAX - 1 - fileLength;
+  while (deep.string().size() < length) {
+    const std::size_t left = length - deep.string().size();
+    std::size_t name = std::min<std::size_t>(left - 1, 200);
+    if (left - 1 - name == 1) --name;  // a part takes a separator and a name
+    deep /= std::string(name, 'd');
+  }
+  ASSERT_EQ(deep.string().size() + fileLength, std::size_t(PATH_MAX - 1));
+  fs::create_directories(deep);
+  const fs::path path = deep / "form.sdd";
+  const std::string temp = deep.string() + "/.form.sdd." + std::to_string(::getpid()) + "-0.tmp";
+  ExpectTemporaryFileNotMade(path, temp, "File name too long");
+  EXPECT_EQ(std::distance(fs::directory_iterator(deep), fs::directory_iterator()), 1);
+}
 
 // The text is written a piece of about a megabyte at a time: the failure may
 // come in the first piece or in a later one.
@@ -399,7 +430,9 @@ TEST_F(FavouritesFileTest, FailedWriteLeavesTheOldFileWhole) {
         ADD_FAILURE() << c.limit << ": no failure";
       } catch (const EWriteError& failure) {
         EXPECT_EQ(std::string(failure.what()),
-                  "Cannot write file \"" + PathText("comm.sdd") + "\". File too large");
+                  "Файл \"" + PathText("comm.sdd") +
+                      "\" не перезаписан: не удалось записать временный файл \"" +
+                      TempText("comm.sdd") + "\" (File too large).");
       }
     }
     EXPECT_EQ(ReadBytes(Path("comm.sdd")), old) << c.limit;
@@ -447,12 +480,6 @@ class FavouritesFilesTest : public FavouritesFileTest {
   }
 };
 
-// The same list of one item, "new", for every file.
-const FavouritesItems& NewEverywhere(FavouritesList) {
-  static const FavouritesItems items{"new"};
-  return items;
-}
-
 TEST(FavouritesFilesPathTest, JoinsDirectoryAndFileName) {
   struct Case {
     const char* dir;
@@ -480,13 +507,13 @@ TEST_F(FavouritesFilesTest, FirstStartCreatesTheThreeFilesEmptyInReadingOrder) {
     EXPECT_EQ(fs::file_size(Path(name)), 0u) << name;
 }
 
-TEST_F(FavouritesFilesTest, WritesEachFileWithItsOwnList) {
-  FavouritesFiles files(dir_.string());
-  ReadAll(files);
-  const FavouritesItems form{"sin(x)", "x"};
-  const FavouritesItems form1{"cos(x)", ""};
-  const FavouritesItems commin{"волна", ""};
-  files.WriteAll([&](FavouritesList list) -> const FavouritesItems& {
+// Three lists of their own, one for each file.
+struct ThreeLists {
+  FavouritesItems form;
+  FavouritesItems form1;
+  FavouritesItems commin;
+
+  const FavouritesItems& operator()(FavouritesList list) const {
     switch (list) {
       case FavouritesList::form:
         return form;
@@ -496,14 +523,71 @@ TEST_F(FavouritesFilesTest, WritesEachFileWithItsOwnList) {
         return commin;
     }
     return form;
-  });
+  }
+};
+
+void ChangeAll(FavouritesFiles& files) {
+  for (FavouritesList list : {FavouritesList::form, FavouritesList::form1, FavouritesList::commin})
+    files.Changed(list);
+}
+
+TEST_F(FavouritesFilesTest, WritesEachFileWithItsOwnList) {
+  FavouritesFiles files(dir_.string());
+  ReadAll(files);
+  const ThreeLists lists{{"sin(x)", "x"}, {"cos(x)", ""}, {"волна", ""}};
+  ChangeAll(files);
+  files.WriteChanged(lists);
   EXPECT_EQ(ReadBytes(Path("form.sdd")), "sin(x)\r\nx\r\n");
   EXPECT_EQ(ReadBytes(Path("form1.sdd")), "cos(x)\r\n\r\n");
   EXPECT_EQ(ReadBytes(Path("comm.sdd")), "\xE2\xEE\xEB\xED\xE0\r\n\r\n");
+  for (FavouritesList list : {FavouritesList::form, FavouritesList::form1, FavouritesList::commin})
+    EXPECT_FALSE(files.HasChanged(list));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"}));
 }
 
-// A file that cannot be opened stops the reading; it and the files after it
-// are not written at the end, whatever the lists then hold.
+// A file is rewritten only when its list changed: the others keep their bytes
+// (LF line ends, what follows a NUL), their inode and their link.
+TEST_F(FavouritesFilesTest, OnlyTheFilesOfChangedListsAreRewritten) {
+  const std::string form = std::string("sin(x)\nx\n\0junk\r\n", 15);
+  fs::create_directory(Path("store"));
+  WriteBytes(Path("store") / "form1.sdd", "cos(x)\n1\n");
+  fs::create_symlink(Path("store") / "form1.sdd", Path("form1.sdd"));
+  WriteBytes(Path("form.sdd"), form);
+  WriteBytes(Path("comm.sdd"), "a\nb\n");
+  auto inode = [](const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+  };
+  const auto formInode = inode(Path("form.sdd"));
+  const auto form1Inode = inode(Path("store") / "form1.sdd");
+
+  FavouritesFiles files(dir_.string());
+  ReadAll(files);
+  const ThreeLists lists{{"sin(x)", "x"}, {"cos(x)", "1"}, {"a"}};
+  files.WriteChanged(lists);  // nothing changed: nothing written
+  files.Changed(FavouritesList::commin);
+  files.WriteChanged(lists);
+  files.WriteChanged(lists);  // written already
+
+  EXPECT_TRUE(ReadBytes(Path("form.sdd")) == form);
+  EXPECT_EQ(inode(Path("form.sdd")), formInode);
+  EXPECT_TRUE(fs::is_symlink(Path("form1.sdd")));
+  EXPECT_EQ(ReadBytes(Path("store") / "form1.sdd"), "cos(x)\n1\n");
+  EXPECT_EQ(inode(Path("store") / "form1.sdd"), form1Inode);
+  EXPECT_EQ(ReadBytes(Path("comm.sdd")), "a\r\n");
+
+  // A changed list behind a link: the link stays, its file is rewritten.
+  files.Changed(FavouritesList::form1);
+  files.WriteChanged(lists);
+  EXPECT_TRUE(fs::is_symlink(Path("form1.sdd")));
+  EXPECT_EQ(ReadBytes(Path("store") / "form1.sdd"), "cos(x)\r\n1\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd", "store"}));
+}
+
+// A file that cannot be read stops the reading; none of the three is written
+// while the files are held, and the first change brings a notice, once, that
+// names the file and why.
 struct UnreadableCase {
   const char* name;
   const char* blocked;               // made a directory
@@ -513,7 +597,7 @@ struct UnreadableCase {
 class UnreadableFileTest : public FavouritesFilesTest,
                            public testing::WithParamInterface<UnreadableCase> {};
 
-TEST_P(UnreadableFileTest, StopsReadingAndIsLeftUntouched) {
+TEST_P(UnreadableFileTest, StopsReadingAndNoneIsWritten) {
   for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"}) {
     if (std::string(name) == GetParam().blocked) {
       fs::create_directory(Path(name));
@@ -527,20 +611,28 @@ TEST_P(UnreadableFileTest, StopsReadingAndIsLeftUntouched) {
   EXPECT_THROW(files.ReadAll([&](FavouritesList list, FavouritesItems) { read.push_back(list); }),
                EFOpenError);
   EXPECT_EQ(read, GetParam().read);
+  EXPECT_TRUE(files.KeptAsTheyAre());
 
-  files.WriteAll(NewEverywhere);
+  EXPECT_EQ(files.TakeNotice(), "");  // nothing changed yet
+  ChangeAll(files);
+  const std::string path = PathText(GetParam().blocked);
+  EXPECT_EQ(files.TakeNotice(),
+            "Избранное в этот раз не будет сохранено. При запуске не удалось прочитать файл \"" +
+                path + "\": Cannot open file \"" + path +
+                "\". Is a directory. Чтобы не потерять того, что в нём есть, и не развести строки "
+                "трёх файлов, ни один из файлов избранного не перезаписывается, пока программа "
+                "работает.");
+  EXPECT_EQ(files.TakeNotice(), "");
+  const ThreeLists lists{{"new"}, {"new"}, {"new"}};
+  files.WriteChanged(lists);
+  files.WriteChanged(lists, true);
   for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"}) {
-    FavouritesList list = std::string(name) == "form.sdd"    ? FavouritesList::form
-                          : std::string(name) == "form1.sdd" ? FavouritesList::form1
-                                                             : FavouritesList::commin;
-    bool wasRead = std::find(read.begin(), read.end(), list) != read.end();
-    EXPECT_EQ(files.WasRead(list), wasRead) << name;
     if (std::string(name) == GetParam().blocked)
       EXPECT_EQ(ReadBytes(Path(name) / "inside"), "kept");
     else
-      EXPECT_EQ(ReadBytes(Path(name)), wasRead ? "new\r\n" : std::string("old ") + name + "\r\n")
-          << name;
+      EXPECT_EQ(ReadBytes(Path(name)), std::string("old ") + name + "\r\n") << name;
   }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -555,11 +647,13 @@ TEST_F(FavouritesFilesTest, FileAfterAFailedCreationIsNeitherCreatedNorWritten) 
   fs::path gone = dir_ / "gone";
   FavouritesFiles files(gone.string());
   EXPECT_THROW(ReadAll(files), EFCreateError);
-  files.WriteAll(NewEverywhere);
+  ChangeAll(files);
+  EXPECT_NE(files.TakeNotice().find("\"" + (gone / "form.sdd").string() + "\""), std::string::npos);
+  files.WriteChanged(ThreeLists{{"new"}, {"new"}, {"new"}});
   EXPECT_FALSE(fs::exists(gone));
 }
 
-TEST_F(FavouritesFilesTest, TooLargeFileIsNeitherKeptNorReplaced) {
+TEST_F(FavouritesFilesTest, TooLargeFileKeepsAllThreeAsTheyAre) {
   const std::string tooMany(MaxFavouritesItems + 1, '\n');
   WriteBytes(Path("comm.sdd"), tooMany);
   FavouritesFiles files(dir_.string());
@@ -569,27 +663,190 @@ TEST_F(FavouritesFilesTest, TooLargeFileIsNeitherKeptNorReplaced) {
   }),
                EFOpenError);
   ASSERT_EQ(read.size(), 1u);  // form.sdd, created empty; form1.sdd is not read
-  EXPECT_FALSE(files.WasRead(FavouritesList::commin));
-  files.WriteAll(NewEverywhere);
-  EXPECT_EQ(ReadBytes(Path("form.sdd")), "new\r\n");
+  ChangeAll(files);
+  EXPECT_NE(files.TakeNotice().find(FavouritesTooLargeText(PathText("comm.sdd"))),
+            std::string::npos);
+  files.WriteChanged(ThreeLists{{"new"}, {"new"}, {"new"}});
+  EXPECT_EQ(ReadBytes(Path("form.sdd")), "");
   EXPECT_TRUE(ReadBytes(Path("comm.sdd")) == tooMany);
   EXPECT_FALSE(fs::exists(Path("form1.sdd")));
 }
 
-TEST_F(FavouritesFilesTest, WriteFailureLeavesTheFilesAfterItAsTheyWere) {
+TEST_F(FavouritesFilesTest, HeldByAnotherProgramNoneIsWritten) {
   WriteBytes(Path("form.sdd"), "f1\r\n");
-  WriteBytes(Path("form1.sdd"), "f2\r\n");
-  WriteBytes(Path("comm.sdd"), "c\r\n");
+  FavouritesFiles files(dir_.string());
+  files.KeepAsTheyAre(HeldByAnotherProgramText(dir_.string(), 4321));
+  ReadAll(files);
+  files.Changed(FavouritesList::form);
+  EXPECT_EQ(files.TakeNotice(),
+            "Избранное в этот раз не будет сохранено: файлы избранного в папке \"" + dir_.string() +
+                "\" держит другая запущенная программа Tracelon (процесс 4321). Чтобы не затереть "
+                "её записи, эта программа их не перезаписывает: то, что вы добавите или удалите "
+                "здесь, останется только до её закрытия.");
+  files.WriteChanged(ThreeLists{{"new"}, {"new"}, {"new"}});
+  EXPECT_EQ(ReadBytes(Path("form.sdd")), "f1\r\n");
+  EXPECT_EQ(files.TakeNotice(), "");
+}
+
+// One file that cannot be replaced replaces none: the three files keep their
+// lines in step. The message names the file that failed and why; the lists
+// still count as changed, and the next write, once the cause is gone,
+// writes all three.
+TEST_F(FavouritesFilesTest, AFileThatFailsReplacesNone) {
+  struct Case {
+    const char* name;
+    void (*block)(const fs::path& form1);
+    void (*unblock)(const fs::path& form1);
+    rlim_t sizeLimit;  // 0: none
+    std::string why;   // with the paths of form1.sdd and its temporary file
+  };
+  const std::string form1 = PathText("form1.sdd");
+  const std::string temp = TempText("form1.sdd");
+  const Case cases[] = {
+      {"directory",
+       [](const fs::path& path) {
+         fs::remove(path);
+         fs::create_directory(path);
+       },
+       [](const fs::path& path) {
+         fs::remove(path);
+         WriteBytes(path, "");
+       },
+       0, "на его месте папка"},
+      {"read-only", [](const fs::path& path) { fs::permissions(path, fs::perms::owner_read); },
+       [](const fs::path& path) { fs::permissions(path, fs::perms::owner_all); }, 0,
+       "он только для чтения (права 0400)"},
+      // form.sdd's text fits, form1.sdd's does not, as on a disk with 8 KB
+      // free; comm.sdd would fit again.
+      {"full disk", [](const fs::path&) {}, [](const fs::path&) {}, 8192,
+       "не удалось записать временный файл \"" + temp + "\" (File too large)"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes(Path("form.sdd"), "f1\r\n");
+    WriteBytes(Path("form1.sdd"), "f2\r\n");
+    WriteBytes(Path("comm.sdd"), "c\r\n");
+    FavouritesFiles files(dir_.string());
+    ReadAll(files);
+    ThreeLists lists{{"f1", "new"}, {"f2", "new"}, {"c", "new"}};
+    for (int i = 0; i < 1000; ++i) lists.form1.Append("long formula F2 " + std::to_string(i));
+    ChangeAll(files);
+    c.block(Path("form1.sdd"));
+    try {
+      std::optional<FileSizeLimit> limit;
+      if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+      files.WriteChanged(lists);
+      ADD_FAILURE() << c.name << ": written";
+    } catch (const EWriteError& failure) {
+      EXPECT_EQ(std::string(failure.what()),
+                "Избранное не сохранено. Файл \"" + form1 + "\" не перезаписан: " + c.why +
+                    ". Файлы избранного остались прежними. Записи остаются в окне «Избранное»: "
+                    "программа попробует сохранить их снова при следующем изменении и при выходе.")
+          << c.name;
+    }
+    EXPECT_EQ(ReadBytes(Path("form.sdd")), "f1\r\n") << c.name;
+    EXPECT_EQ(ReadBytes(Path("comm.sdd")), "c\r\n") << c.name;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"})) << c.name;
+    for (FavouritesList list :
+         {FavouritesList::form, FavouritesList::form1, FavouritesList::commin})
+      EXPECT_TRUE(files.HasChanged(list)) << c.name;
+
+    c.unblock(Path("form1.sdd"));
+    files.WriteChanged(lists);
+    EXPECT_EQ(ReadBytes(Path("form.sdd")), "f1\r\nnew\r\n") << c.name;
+    EXPECT_EQ(ReadBytes(Path("form1.sdd")).substr(0, 9), "f2\r\nnew\r\n") << c.name;
+    EXPECT_EQ(ReadBytes(Path("comm.sdd")), "c\r\nnew\r\n") << c.name;
+    EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"})) << c.name;
+  }
+}
+
+TEST_F(FavouritesFilesTest, FailureAtTheEndSaysTheChangesAreLost) {
+  WriteBytes(Path("form.sdd"), "f1\r\n");
   FavouritesFiles files(dir_.string());
   ReadAll(files);
-  // form1.sdd turns into a directory while the program runs.
-  fs::remove(Path("form1.sdd"));
-  fs::create_directory(Path("form1.sdd"));
-  EXPECT_THROW(files.WriteAll(NewEverywhere), EWriteError);
+  files.Changed(FavouritesList::form);
+  fs::permissions(Path("form.sdd"), fs::perms::owner_read);
+  try {
+    files.WriteChanged(ThreeLists{{"new"}, {}, {}}, true);
+    FAIL() << "written";
+  } catch (const EWriteError& failure) {
+    EXPECT_EQ(std::string(failure.what()),
+              "Избранное не сохранено. Файл \"" + PathText("form.sdd") +
+                  "\" не перезаписан: он только для чтения (права 0400). Файлы избранного "
+                  "остались прежними. Изменения избранного, не попавшие в файлы, потеряны.");
+  }
+  EXPECT_EQ(ReadBytes(Path("form.sdd")), "f1\r\n");
+}
+
+// --- several files saved as one ---
+
+// Nothing is touched before Commit(): the new texts wait beside the files.
+// A save dropped without Commit() leaves nothing behind.
+TEST_F(FavouritesFileTest, SaveTouchesNoFileBeforeCommit) {
+  for (const char* name : {"form.sdd", "form1.sdd"}) WriteBytes(Path(name), "old\r\n");
+  {
+    FavouritesSave save;
+    save.Add(PathText("form.sdd"), {"new"});
+    save.Add(PathText("form1.sdd"), {"new"});
+    EXPECT_EQ(ReadBytes(Path("form.sdd")), "old\r\n");
+    EXPECT_EQ(ReadBytes(TempText("form.sdd")), "new\r\n");
+    EXPECT_EQ(Names().size(), 4u);
+  }
+  EXPECT_EQ(ReadBytes(Path("form.sdd")), "old\r\n");
+  EXPECT_EQ(ReadBytes(Path("form1.sdd")), "old\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"form.sdd", "form1.sdd"}));
+
+  FavouritesSave save;
+  save.Add(PathText("form.sdd"), {"new"});
+  save.Add(PathText("form1.sdd"), {"newer"});
+  save.Commit();
   EXPECT_EQ(ReadBytes(Path("form.sdd")), "new\r\n");
-  EXPECT_TRUE(fs::is_directory(Path("form1.sdd")));
-  EXPECT_EQ(ReadBytes(Path("comm.sdd")), "c\r\n");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"}));
+  EXPECT_EQ(ReadBytes(Path("form1.sdd")), "newer\r\n");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"form.sdd", "form1.sdd"}));
+}
+
+// A file that cannot take its new text during Commit() (here it became a
+// directory after its text was written) puts back the file replaced before
+// it, from a hard link to the old one; where that link could not be made
+// (every name for it taken) the message says the file holds its new text.
+TEST_F(FavouritesFileTest, CommitThatFailsHalfwayPutsBackWhatItReplaced) {
+  for (bool backupPossible : {true, false}) {
+    for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"})
+      WriteBytes(Path(name), "old\r\n");
+    std::vector<std::string> taken;
+    if (!backupPossible) {
+      for (int i = 0; i < 100; ++i) {
+        taken.push_back(".form.sdd." + std::to_string(::getpid()) + "-" + std::to_string(i) +
+                        ".old");
+        WriteBytes(dir_ / taken.back(), "");
+      }
+    }
+    FavouritesSave save;
+    for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"})
+      save.Add(PathText(name), {"new"});
+    fs::remove(Path("form1.sdd"));
+    fs::create_directory(Path("form1.sdd"));
+    WriteBytes(Path("form1.sdd") / "inside", "kept");
+    std::string expected = "Файл \"" + PathText("form1.sdd") +
+                           "\" не перезаписан: временный файл \"" + TempText("form1.sdd") +
+                           "\" не удалось поставить на его место (Is a directory).";
+    if (!backupPossible)
+      expected +=
+          " Файл \"" + PathText("form.sdd") + "\" уже заменён новым: вернуть прежний не удалось.";
+    try {
+      save.Commit();
+      ADD_FAILURE() << "committed";
+    } catch (const EWriteError& failure) {
+      EXPECT_EQ(std::string(failure.what()), expected);
+    }
+    EXPECT_EQ(ReadBytes(Path("form.sdd")), backupPossible ? "old\r\n" : "new\r\n");
+    EXPECT_EQ(save.LeftReplaced(), backupPossible ? std::vector<std::string>{}
+                                                  : std::vector<std::string>{PathText("form.sdd")});
+    EXPECT_EQ(ReadBytes(Path("form1.sdd") / "inside"), "kept");
+    EXPECT_EQ(ReadBytes(Path("comm.sdd")), "old\r\n");
+    for (const std::string& name : taken) fs::remove(dir_ / name);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"comm.sdd", "form.sdd", "form1.sdd"}));
+    fs::remove_all(Path("form1.sdd"));
+  }
 }
 
 }  // namespace

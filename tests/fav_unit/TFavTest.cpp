@@ -2,7 +2,11 @@
 // directory for each test: its controls, the owner-drawn pick lists, add,
 // delete, choosing, activation, OK into two formula fields, the files at
 // start and end, and the failures it reports.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +14,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -22,6 +27,7 @@
 #include "fav_unit/FavItemDelegate.h"
 #include "fav_unit/FavItemModel.h"
 #include "fav_unit/FavPickList.h"
+#include "fav_unit/FavouritesLock.h"
 #include "fav_unit/TFav.h"
 #include "platform/RecordingMessageSink.h"
 
@@ -283,8 +289,10 @@ class TFavTest : public QObject {
     QCOMPARE(Selection(fav), (QList<int>{1, 1, 1}));
     QCOMPARE(fav.tot->text(), QStringLiteral("2"));
     QCOMPARE(Edits(fav), (QStringList{"x^2", "", ""}));
-    // Nothing is written before the end.
-    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray());
+    // Each add is on disk at once, whatever ends the program.
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("sin(x)\r\nx^2\r\n"));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xE2\xEE\xEB\xED\xFB\r\n\r\n"));
+    QVERIFY(sink_.Messages().empty());
 
     End();
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("sin(x)\r\nx^2\r\n"));
@@ -334,6 +342,7 @@ class TFavTest : public QObject {
     QCOMPARE(fav.tot->text(), QStringLiteral("2"));
     // The edits keep the deleted entry's texts.
     QCOMPARE(Edits(fav), (QStringList{"x^2", "", "парабола"}));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xE2\xEE\xEB\xED\xFB\r\n\r\n"));
     End();
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("sin(x)\r\ntg(x)\r\n"));
     QCOMPARE(ReadBytes(Path("form1.sdd")), QByteArray("cos(x)\r\n1\r\n"));
@@ -661,15 +670,16 @@ class TFavTest : public QObject {
     QCOMPARE(whole, again.form->grab().toImage());
   }
 
-  void fileThatCannotBeOpenedIsReportedAndLeftAsItIs() {
+  // None of the three is written then: the first change says so, once.
+  void fileThatCannotBeOpenedIsReportedAndNoneIsWritten() {
     WriteBytes(Path("form.sdd"), "a\r\nb\r\n");
     WriteBytes(Path("form1.sdd"), "A\r\nB\r\n");
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("comm.sdd")));
     TFav& fav = Start();
     const std::string path = QDir(dir_->path()).canonicalPath().toStdString() + "/comm.sdd";
+    const std::string failure = "Cannot open file \"" + path + "\". Is a directory";
     QCOMPARE(sink_.Messages().size(), std::size_t(1));
-    QVERIFY(sink_.Messages()[0] ==
-            RecordingMessageSink::Report("Cannot open file \"" + path + "\". Is a directory."));
+    QVERIFY(sink_.Messages()[0] == RecordingMessageSink::Report(failure + "."));
     // What was read stays; the rest is skipped, and nothing is selected.
     QCOMPARE(fav.form->Items(), (QStringList{"a", "b"}));
     QCOMPARE(fav.form1->count(), 0);
@@ -678,27 +688,153 @@ class TFavTest : public QObject {
     fav.fr1->setText(QStringLiteral("c"));
     fav.fr2->setText(QStringLiteral("C"));
     fav.addfClick();
+    QCOMPARE(sink_.Messages().size(), std::size_t(2));
+    QCOMPARE(sink_.Messages()[1].kind, MessageKind::Warning);
+    QVERIFY(
+        QString::fromStdString(sink_.Messages()[1].text)
+            .startsWith(QStringLiteral("Избранное в этот раз не будет сохранено. При запуске "
+                                       "не удалось прочитать файл \"%1\": %2.")
+                            .arg(QString::fromStdString(path), QString::fromStdString(failure))));
+    fav.delClick();
+    fav.addfClick();
     End();
-    QCOMPARE(sink_.Messages().size(), std::size_t(1));
-    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("a\r\nb\r\nc\r\n"));
+    QCOMPARE(sink_.Messages().size(), std::size_t(2));
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("a\r\nb\r\n"));
     QCOMPARE(ReadBytes(Path("form1.sdd")), QByteArray("A\r\nB\r\n"));
     QVERIFY(QFileInfo(Path("comm.sdd")).isDir());
   }
 
-  void fileThatCannotBeWrittenIsReportedAndTheRestKept() {
+  // A delete that cannot be saved replaces none of the files; the end tries
+  // again and says what is lost.
+  void fileThatCannotBeWrittenIsReportedAndNoneReplaced() {
     WriteThreeEntries();
+    const QByteArray form = ReadBytes(Path("form.sdd"));
     const QByteArray comm = ReadBytes(Path("comm.sdd"));
     TFav& fav = Start();
-    fav.delClick();
     QVERIFY(QFile::remove(Path("form1.sdd")));
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("form1.sdd")));
-    End();
-    const std::string path = QDir(dir_->path()).canonicalPath().toStdString() + "/form1.sdd";
+    QTest::mouseClick(fav.del, Qt::LeftButton);
+    QCOMPARE(fav.form->count(), 2);
+    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    const std::string failed = "Избранное не сохранено. Файл \"" +
+                               QDir(dir_->path()).canonicalPath().toStdString() +
+                               "/form1.sdd\" не перезаписан: на его месте папка. Файлы "
+                               "избранного остались прежними.";
     QCOMPARE(sink_.Messages().size(), std::size_t(1));
     QVERIFY(sink_.Messages()[0] ==
-            RecordingMessageSink::Report("Cannot write file \"" + path + "\". Is a directory."));
-    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x^2\r\ntg(x)\r\n"));
+            RecordingMessageSink::Report(failed +
+                                         " Записи остаются в окне «Избранное»: программа "
+                                         "попробует сохранить их снова при следующем изменении "
+                                         "и при выходе."));
+    End();
+    QCOMPARE(sink_.Messages().size(), std::size_t(2));
+    QVERIFY(sink_.Messages()[1] ==
+            RecordingMessageSink::Report(failed +
+                                         " Изменения избранного, не попавшие в файлы, потеряны."));
+    QCOMPARE(ReadBytes(Path("form.sdd")), form);
     QCOMPARE(ReadBytes(Path("comm.sdd")), comm);
+    QVERIFY(QFileInfo(Path("form1.sdd")).isDir());
+  }
+
+  // A start and an end without an add or a delete write nothing: LF line
+  // ends, bytes after a NUL and a link stay as they are. So does a delete
+  // with empty lists.
+  void startAndEndWithoutChangesLeaveTheFilesAlone() {
+    const QByteArray form("sin(x)\nx^2\n\0junk\r\n", 18);
+    WriteBytes(Path("form.sdd"), form);
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("store")));
+    WriteBytes(Path("store/form1.sdd"), "cos(x)\r1\r");
+    QVERIFY(QFile::link(QStringLiteral("store/form1.sdd"), Path("form1.sdd")));
+    WriteBytes(Path("comm.sdd"), "a\nb");
+    const QDateTime modified = QFileInfo(Path("form.sdd")).lastModified();
+    TFav& fav = Start();
+    Choose(fav.form, 1);
+    fields_->Set(QString(), QString());
+    fav.Button1Click();
+    QCOMPARE(fields_->fni->text(), QStringLiteral("x^2"));
+    End();
+    QCOMPARE(ReadBytes(Path("form.sdd")), form);
+    QCOMPARE(QFileInfo(Path("form.sdd")).lastModified(), modified);
+    QVERIFY(QFileInfo(Path("form1.sdd")).isSymLink());
+    QCOMPARE(ReadBytes(Path("store/form1.sdd")), QByteArray("cos(x)\r1\r"));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("a\nb"));
+
+    for (const char* name : {"form.sdd", "comm.sdd", "store/form1.sdd"})
+      WriteBytes(Path(name), QByteArray("\n"));
+    TFav& again = Start();
+    again.delClick();  // entry 0 of each list
+    again.delClick();  // nothing left to delete
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray());
+    WriteBytes(Path("form.sdd"), "\n");
+    End();
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("\n"));
+    QVERIFY(sink_.Messages().empty());
+  }
+
+  // The window holds the folder's lock from its creation to its end. A
+  // second one in the same folder keeps the files as they are and says so
+  // once; the first one's entries stay on disk.
+  void secondProgramInTheFolderKeepsTheFiles() {
+    TFav& first = Start();
+    QVERIFY(QFileInfo::exists(Path(FavouritesLock::FileName)));
+    first.fr1->setText(QStringLiteral("first"));
+    first.addfClick();
+
+    TFav second(fields_->fni, fields_->fni1, &sink_);
+    QCOMPARE(second.form->Items(), QStringList{"first"});
+    QVERIFY(sink_.Messages().empty());
+    second.fr1->setText(QStringLiteral("second"));
+    second.addfClick();
+    second.addfClick();
+    second.delClick();
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QCOMPARE(sink_.Messages()[0].kind, MessageKind::Warning);
+    QVERIFY(QString::fromStdString(sink_.Messages()[0].text)
+                .startsWith(QStringLiteral("Избранное в этот раз не будет сохранено: файлы "
+                                           "избранного в папке \"%1\" держит другая запущенная "
+                                           "программа Tracelon (процесс %2).")
+                                .arg(QDir(dir_->path()).canonicalPath())
+                                .arg(QCoreApplication::applicationPid())));
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("first\r\n"));
+
+    first.fr1->setText(QStringLiteral("again"));
+    first.addfClick();
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("first\r\nagain\r\n"));
+    End();
+    QVERIFY(!QFileInfo::exists(Path(FavouritesLock::FileName)));
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("first\r\nagain\r\n"));
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+  }
+
+  // The lock of a program that ended without releasing it (killed) is taken
+  // over.
+  void staleLockIsTakenOver() {
+    const QString lockPath = Path(FavouritesLock::FileName);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+      QLockFile lock(lockPath);
+      lock.setStaleLockTime(0);
+      ::_exit(lock.tryLock(0) ? 0 : 1);  // the lock stays behind
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFileInfo::exists(lockPath));
+
+    TFav& fav = Start();
+    fav.fr1->setText(QStringLiteral("x"));
+    fav.addfClick();
+    QVERIFY(sink_.Messages().empty());
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\r\n"));
+    QLockFile probe(lockPath);
+    qint64 holder = 0;
+    QString host;
+    QString program;
+    QVERIFY(probe.getLockInfo(&holder, &host, &program));
+    QCOMPARE(holder, QCoreApplication::applicationPid());
+    End();
+    QVERIFY(!QFileInfo::exists(lockPath));
   }
 };
 
