@@ -14,9 +14,14 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
+#include "info/ElidedLabel.h"
+#include "info/FormControls.h"
+#include "info/WindowPlacer.h"
+#include "platform/Failures.h"
 #include "platform/NumericText.h"
 #include "platform/QtMessageSink.h"
 
@@ -31,8 +36,8 @@ constexpr int ColumnWidth = 64;
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // A label at its place; at least as wide as its text needs.
-QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                   int width) {
+QLabel* PlaceSizedLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                        int width) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->setGeometry(left, top, std::max(width, label->sizeHint().width()), 13);
@@ -66,22 +71,13 @@ QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text,
   return edit;
 }
 
-QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
-                         const QRect& geometry) {
+QPushButton* PlacePlainButton(QWidget* parent, const char* name, const QString& text,
+                              const QRect& geometry) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
   button->setAutoDefault(false);
   return button;
-}
-
-QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title,
-                      const QRect& geometry) {
-  auto* group = new QGroupBox(title, parent);
-  group->setObjectName(QString::fromLatin1(name));
-  group->setFlat(true);
-  group->setGeometry(geometry);
-  return group;
 }
 
 // A number text of the design with the separator in use: "0,05" or "0.05".
@@ -104,31 +100,39 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(280, 461);
   move(490, 216);
+  WindowPlacer::Place(*this, WindowPlacer::At({490, 216}));
+  // The iteration window opens beside this one.
+  WindowPlacer::Place(*iter_, [this](const QSize& outer, const QRect& area) {
+    return WindowPlacer::Beside(frameGeometry(), outer, area);
+  });
   BuildControls();
   FormCreate();
 }
 
 void Tcor::BuildControls() {
-  Label3 = PlaceLabel(this, "Label3", QStringLiteral("Текущая позиция курсора"), 0, 1, 134);
-  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Координата X:"), 8, 16, 73);
+  Label3 = PlaceSizedLabel(this, "Label3", QStringLiteral("Текущая позиция курсора"), 0, 1, 134);
+  Label1 = PlaceSizedLabel(this, "Label1", QStringLiteral("Координата X:"), 8, 16, 73);
   labx = PlaceValueLabel(this, "labx", QStringLiteral("0"), 88, 16, 280);
-  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Координата Y:"), 8, 32, 73);
+  Label2 = PlaceSizedLabel(this, "Label2", QStringLiteral("Координата Y:"), 8, 32, 73);
   laby = PlaceValueLabel(this, "laby", QStringLiteral("0"), 88, 32, 280);
   Bevel1 = PlaceBevel(this, "Bevel1", QRect(0, 48, 297, 2));
-  Label7 = PlaceLabel(this, "Label7", QStringLiteral("Функция"), 0, 56, 46);
-  fn = PlaceValueLabel(this, "fn", QStringLiteral("а"), 56, 56, 280);
+  Label7 = PlaceSizedLabel(this, "Label7", QStringLiteral("Функция"), 0, 56, 46);
+  fn = new ElidedLabel(QStringLiteral("а"), this);
+  fn->setObjectName(QStringLiteral("fn"));
+  fn->setGeometry(56, 56, 280 - 56, 13);
 
+  // Flat group boxes with the caption in the frame line, as in the other windows.
   GroupBox1 =
       PlaceGroup(this, "GroupBox1", QStringLiteral("Параметры анализа"), QRect(0, 72, 280, 65));
-  Label4 = PlaceLabel(GroupBox1, "Label4", QStringLiteral("Промежуток расчёта:"), 8, 16, 110);
-  Label5 = PlaceLabel(GroupBox1, "Label5", QStringLiteral("Х "), 8, 32, 10);
+  Label4 = PlaceSizedLabel(GroupBox1, "Label4", QStringLiteral("Промежуток расчёта:"), 8, 16, 110);
+  Label5 = PlaceSizedLabel(GroupBox1, "Label5", QStringLiteral("Х "), 8, 32, 10);
   lx = PlaceValueLabel(GroupBox1, "lx", QStringLiteral("0"), 24, 32, 118);
-  Label6 = PlaceLabel(GroupBox1, "Label6", QStringLiteral("Y"), 8, 48, 7);
+  Label6 = PlaceSizedLabel(GroupBox1, "Label6", QStringLiteral("Y"), 8, 48, 7);
   ly = PlaceValueLabel(GroupBox1, "ly", QStringLiteral("0"), 24, 48, 118);
   Bevel8 = PlaceBevel(GroupBox1, "Bevel8", QRect(120, 8, 2, 49));
-  hl = PlaceLabel(GroupBox1, "hl", QStringLiteral("h="), 168, 18, 12);
+  hl = PlaceSizedLabel(GroupBox1, "hl", QStringLiteral("h="), 168, 18, 12);
   hv = PlaceEdit(GroupBox1, "hv", DesignNumber("05"), QRect(184, 16, 89, 19));
-  el = PlaceLabel(GroupBox1, "el", QStringLiteral("epsilon="), 144, 42, 39);
+  el = PlaceSizedLabel(GroupBox1, "el", QStringLiteral("epsilon="), 144, 42, 39);
   ev = PlaceEdit(GroupBox1, "ev", DesignNumber("001"), QRect(184, 40, 89, 19));
 
   gr = PlaceGroup(this, "gr", QStringLiteral("Результат"), QRect(0, 144, 280, 281));
@@ -138,12 +142,12 @@ void Tcor::BuildControls() {
   Bevel5 = PlaceBevel(gr, "Bevel5", QRect(137, 16, 3, 33));
   Bevel6 = PlaceBevel(gr, "Bevel6", QRect(203, 16, 2, 33));
   Bevel7 = PlaceBevel(gr, "Bevel7", QRect(268, 16, 2, 33));
-  Label8 = PlaceLabel(gr, "Label8", QStringLiteral("X1"), 32, 27, 13);
-  Label9 = PlaceLabel(gr, "Label9", QStringLiteral("X2"), 96, 27, 13);
-  Label10 = PlaceLabel(gr, "Label10", QStringLiteral("Метод"), 152, 20, 32);
-  Label11 = PlaceLabel(gr, "Label11", QStringLiteral("Деления"), 144, 32, 45);
-  Label12 = PlaceLabel(gr, "Label12", QStringLiteral("Метод"), 218, 20, 32);
-  Label14 = PlaceLabel(gr, "Label14", QStringLiteral("Хорд"), 224, 32, 25);
+  Label8 = PlaceSizedLabel(gr, "Label8", QStringLiteral("X1"), 32, 27, 13);
+  Label9 = PlaceSizedLabel(gr, "Label9", QStringLiteral("X2"), 96, 27, 13);
+  Label10 = PlaceSizedLabel(gr, "Label10", QStringLiteral("Метод"), 152, 20, 32);
+  Label11 = PlaceSizedLabel(gr, "Label11", QStringLiteral("Деления"), 144, 32, 45);
+  Label12 = PlaceSizedLabel(gr, "Label12", QStringLiteral("Метод"), 218, 20, 32);
+  Label14 = PlaceSizedLabel(gr, "Label14", QStringLiteral("Хорд"), 224, 32, 25);
 
   res = new QTableWidget(gr);
   res->setObjectName(QStringLiteral("res"));
@@ -180,15 +184,15 @@ void Tcor::BuildControls() {
   connect(CopyRows, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
 
-  Label13 = PlaceLabel(gr, "Label13", QStringLiteral("Знаков после запятой"), 16, 240, 114);
+  Label13 = PlaceSizedLabel(gr, "Label13", QStringLiteral("Знаков после запятой"), 16, 240, 114);
   r = PlaceEdit(gr, "r", QStringLiteral("4"), QRect(136, 236, 25, 19));
   no = new QCheckBox(QStringLiteral("Отображать корни на графике"), gr);
   no->setObjectName(QStringLiteral("no"));
   no->setGeometry(16, 259, 177, 17);
   no->setChecked(true);
 
-  Button1 = PlaceButton(this, "Button1", QStringLiteral("Вычислить"), QRect(24, 432, 75, 25));
-  Button2 = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(184, 432, 75, 25));
+  Button1 = PlacePlainButton(this, "Button1", QStringLiteral("Вычислить"), QRect(24, 432, 75, 25));
+  Button2 = PlacePlainButton(this, "Button2", QStringLiteral("Закрыть"), QRect(184, 432, 75, 25));
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { RunWindowHandler([this] { Button2Click(); }); });
@@ -230,7 +234,22 @@ void Tcor::ShowWindow() {
 
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
-  iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument());
+  BracketTrace trace = search_.Traces()[static_cast<size_t>(row)];
+  // The chord method ends on a point at which it has not needed F: F there
+  // is what tells how close the point came, so it is shown too.
+  if (!trace.chords.steps.empty() &&
+      static_cast<int64_t>(trace.chords.steps.size()) == trace.chords.stepCount) {
+    IterationStep& last = trace.chords.steps.back();
+    if (!last.fcKnown) {
+      try {
+        last.fc = search_.AnalysisFunc(last.c);
+        last.fcKnown = !std::isnan(last.fc);
+      } catch (const Exception&) {
+        // F fails there: the cell stays empty
+      }
+    }
+  }
+  iter_->ShowBracket(trace, search_.DigitsArgument());
 }
 
 bool Tcor::eventFilter(QObject* watched, QEvent* event) {

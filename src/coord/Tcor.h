@@ -16,6 +16,7 @@
 #include "coord/AnalysisHost.h"
 #include "coord/RootSearch.h"
 #include "coord/Titer.h"
+#include "info/ElidedLabel.h"
 #include "tracel_unit/PlotUnit.h"
 
 class QAction;
@@ -52,7 +53,7 @@ class Tcor : public QWidget, public AnalysisHost {
   QLabel* lx;
   QLabel* ly;
   QLabel* Label7;
-  QLabel* fn;
+  ElidedLabel* fn;  // elided at the window's edge, the whole equation in its tooltip
   QLabel* hl;
   QLineEdit* hv;
   QLabel* el;

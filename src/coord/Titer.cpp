@@ -40,9 +40,13 @@ QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   table->verticalHeader()->hide();
   table->verticalHeader()->setMinimumSectionSize(1);
   table->verticalHeader()->setDefaultSectionSize(RowHeight);
-  table->horizontalHeader()->setMinimumSectionSize(1);
+  // The step number keeps its width; the value columns share the rest, so
+  // that the headings reach the right edge.
+  QHeaderView* header = table->horizontalHeader();
+  header->setMinimumSectionSize(1);
+  header->setSectionResizeMode(QHeaderView::Stretch);
+  header->setSectionResizeMode(0, QHeaderView::Fixed);
   table->setColumnWidth(0, 36);
-  for (int column = 1; column < table->columnCount(); ++column) table->setColumnWidth(column, 68);
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -60,7 +64,9 @@ void Fill(QTableWidget* table, const std::vector<IterationRow>& rows) {
       table->setItem(row, column, cell);
     }
   }
-  if (table->rowCount() > 0) table->selectRow(0);
+  // Nothing is chosen until the user chooses a row.
+  table->clearSelection();
+  table->setCurrentCell(-1, -1);
 }
 
 // The step of the selected row, or of the first row; nullptr for none.

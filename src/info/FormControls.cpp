@@ -1,12 +1,11 @@
 #include "info/FormControls.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QStyle>
 #include <QWidget>
+
+#include "info/WindowPlacer.h"
 
 namespace tracelon {
 
@@ -75,11 +74,6 @@ void ShowInFront(QWidget& window) {
   window.activateWindow();
 }
 
-void CentreOnScreen(QWidget& window) {
-  QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  window.setGeometry(
-      QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window.size(), screen->geometry()));
-}
+void CentreOnScreen(QWidget& window) { WindowPlacer::Place(window, &WindowPlacer::Centred); }
 
 }  // namespace tracelon

@@ -33,7 +33,8 @@ QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
 // minimised and brings it to the front; a visible window only comes forward.
 void ShowInFront(QWidget& window);
 
-// Moves a top-level window so that it sits in the middle of its screen.
+// Has a top-level window sit in the middle of its screen's free area, frame
+// included, when it is first shown.
 void CentreOnScreen(QWidget& window);
 
 }  // namespace tracelon

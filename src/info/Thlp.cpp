@@ -6,12 +6,16 @@
 #include <QPushButton>
 
 #include "info/FormControls.h"
+#include "info/WindowPlacer.h"
 
 namespace tracelon {
 
 namespace {
 
-// The window's frame is 227 x 363 pixels with this client area.
+// The window with its frame; the client area is what the frame leaves,
+// about this much.
+constexpr int OuterWidth = 227;
+constexpr int OuterHeight = 363;
 constexpr int ClientWidth = 219;
 constexpr int ClientHeight = 336;
 
@@ -43,12 +47,15 @@ const QStringList& Thlp::HelpLines() {
   return lines;
 }
 
-Thlp::Thlp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+Thlp::Thlp(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("hlp"));
   setWindowTitle(QStringLiteral("Помощь"));
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(ClientWidth, ClientHeight);
   move(471, 312);
+  WindowPlacer::Place(*this, WindowPlacer::At({471, 312}), QSize(OuterWidth, OuterHeight));
 
   GroupBox1 = new QGroupBox(this);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

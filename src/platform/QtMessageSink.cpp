@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "info/WindowPlacer.h"
+
 namespace tracelon {
 
 namespace {
@@ -22,32 +24,54 @@ QMessageBox::Icon IconOf(MessageKind kind) {
   return QMessageBox::Information;
 }
 
-// A message box that places itself in the middle of the screen once it has
-// taken its final size.
-class CentredBox : public QMessageBox {
- public:
-  using QMessageBox::QMessageBox;
+// Texts longer than this show their beginning and their end around "…",
+// and runs without a blank longer than LongRun characters may break at any
+// character: a long path or formula wraps inside the box instead of making it
+// wider than the screen, and the box stays lower than the screen.
+constexpr qsizetype LongText = 2000;
+constexpr qsizetype LongRun = 30;
+// Invisible, but a place where a line may break.
+constexpr char16_t BreakHere = u'\u200B';
 
- protected:
-  void showEvent(QShowEvent* event) override {
-    QMessageBox::showEvent(event);
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect area = screen->availableGeometry();
-      QSize outer = frameGeometry().size();
-      move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
+QString Shortened(const QString& text) {
+  if (text.size() <= LongText) return text;
+  const qsizetype half = LongText / 2;
+  return text.left(half) + QStringLiteral(" … ") + text.right(half);
+}
+
+QString Breakable(const QString& text) {
+  QString out;
+  out.reserve(text.size() + text.size() / 4);
+  qsizetype run = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    run = c.isSpace() ? 0 : run + 1;
+    out += c;
+    // Not inside a surrogate pair.
+    if (run >= LongRun && !c.isHighSurrogate()) {
+      out += QChar(BreakHere);
+      run = 0;
     }
   }
-};
+  return out;
+}
+
+}  // namespace
+
+QString BoxText(const QString& text) { return Breakable(Shortened(text)); }
+
+namespace {
 
 // A modal box with one "OK" button in the middle of the screen; returns once
 // the user has pressed OK or closed the box.
 void ShowModalBox(QMessageBox::Icon icon, const QString& title, const QString& text) {
-  CentredBox box(icon, title, text, QMessageBox::NoButton);
+  QMessageBox box(icon, title, BoxText(text), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
+  WindowPlacer::Place(box, &WindowPlacer::Centred);
   box.exec();
 }
 

@@ -2,6 +2,7 @@
 // the sink every window handler reports through.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,11 @@ class QtMessageSink : public MessageSink {
  private:
   std::string reportTitle_;
 };
+
+// The text of a box as it is shown: a text longer than a screen holds keeps
+// its beginning and its end around " … ", and long runs without a blank get
+// invisible places to break (U+200B) every 30 characters.
+QString BoxText(const QString& text);
 
 // The sink the windows show their messages through: a QtMessageSink unless
 // another one is installed (the tests install a recorder). nullptr puts the

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -18,6 +21,7 @@
 #include "info/Tbgrpt.h"
 #include "info/Thlp.h"
 #include "platform/NumericText.h"
+#include "tracel_unit/TerminationSignals.h"
 #include "tracel_unit/Tmain.h"
 #include "tracel_unit/Twaite.h"
 #include "tracel_unit/UserLocale.h"
@@ -91,6 +95,23 @@ class DisplayOpening {
   static inline std::vector<Held> held_;
 };
 
+// Qt's own texts (the edits' context menus, the file dialog, its buttons) in
+// the language of the user's locale, from Qt's translations; English where
+// none is installed for it. Once per application.
+void InstallQtTranslation() {
+  QCoreApplication* app = QCoreApplication::instance();
+  const QString name = QStringLiteral("qtbase translation");
+  if (app == nullptr || app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return;
+  auto* translator = new QTranslator(app);
+  translator->setObjectName(name);
+  if (translator->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 template <typename T>
 void Destroy(T*& window) {
   delete window;
@@ -101,6 +122,7 @@ void Destroy(T*& window) {
 
 void PrepareApplication() {
   SetDecimalSeparator(LocaleDecimalSeparator());
+  InstallQtTranslation();
 
   if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
     QApplication::setStyle(style);
@@ -141,12 +163,14 @@ int RunProgram(int argc, char** argv) {
   std::optional<DisplayOpening> opening(std::in_place);
   QApplication app(argc, argv);
   opening.reset();
+  // SIGTERM, SIGHUP and SIGINT end the event loop like "Выход".
+  TerminationSignals ending;
   PrepareApplication();
   CreateWindows();
   windows::main->show();
   int code = QApplication::exec();
   DestroyWindows();
-  return code;
+  return ending.ExitCode(code);
 }
 
 }  // namespace tracelon

@@ -5,7 +5,8 @@
 namespace tracelon {
 
 // What every window of the program shares; needs the QApplication: the
-// decimal separator of the user's locale, the style, the font and the icon.
+// decimal separator of the user's locale, Qt's own texts in the locale's
+// language, the style, the font and the icon.
 void PrepareApplication();
 
 // Creates the windows in their fixed order (main first, Fav last), under

@@ -5,20 +5,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QToolButton>
+#include <algorithm>
 
 #include "coord/Tcor.h"
 #include "fav_unit/TFav.h"
+#include "info/ElidedLabel.h"
 #include "info/FormControls.h"
 #include "info/TAboutA.h"
 #include "info/TAboutBox.h"
@@ -38,6 +39,14 @@ namespace {
 
 constexpr int ClientWidth = 564;
 constexpr int ClientHeight = 453;
+// The formula label ends this far left of the credit label.
+constexpr int CreditLeft = 456;
+constexpr int FormulaLabelRoom = CreditLeft - 4;
+
+const char* const SaveTitle = "Сохранить график";
+const char* const SaveFilter = "Изображения PNG (*.png)";
+const char* const SaveFileName = "график.png";
+const char* const SaveSuffix = "png";
 
 const char* const CreditText = "Проект Tracelon";
 
@@ -102,16 +111,23 @@ bool IsCtrlX(const QKeyEvent& key) {
   return key.key() == Qt::Key_X && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
 }
 
-QString DefaultSavePath(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("Сохранить график"), QDir::currentPath(),
-                     QStringLiteral("Рисунок PNG (*.png)"));
+// Qt's own file dialog in every desktop, in the user's language.
+QString AskSavePath(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QString::fromUtf8(SaveTitle), folder, QString::fromUtf8(SaveFilter));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("png"));
-  dialog.selectFile(QStringLiteral("график.png"));
+  dialog.setDefaultSuffix(QString::fromLatin1(SaveSuffix));
+  dialog.selectFile(QDir(folder).filePath(QString::fromUtf8(SaveFileName)));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
+}
+
+// The path with ".png" after a file name that has no extension.
+QString WithPngSuffix(const QString& path) {
+  if (!QFileInfo(path).suffix().isEmpty()) return path;
+  const QString suffix = QString::fromLatin1(SaveSuffix);
+  return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
 }
 
 }  // namespace
@@ -120,7 +136,8 @@ Tmain::Tmain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Plotted(unit_.Plotted),
-      savePathPrompt_(DefaultSavePath) {
+      savePathPrompt_([this](QWidget* parent) { return AskSavePath(parent, saveFolder_); }),
+      saveFolder_(QDir::currentPath()) {
   setObjectName(QStringLiteral("main"));
   setWindowTitle(QStringLiteral("Tracelon   v.1.8"));
   BuildControls();
@@ -128,6 +145,8 @@ Tmain::Tmain(QWidget* parent)
   Connect();
   unit_.dr.SetRepaintHook([this] { dr->repaint(); });
   setFixedSize(ClientWidth, ClientHeight + mainmn->sizeHint().height());
+  // In the middle of the screen when first shown.
+  CentreOnScreen(*this);
   Guarded([this] { FormCreate(); });
 }
 
@@ -142,10 +161,13 @@ void Tmain::BuildControls() {
   const QString separator(QChar::fromLatin1(DecimalSeparator()));
 
   // Created in the order in which they lie on top of each other: cord above dr.
-  fn = MakeLabel(client, "fn", QStringLiteral("Функция :"), 0, 0);
+  fn = new ElidedLabel(QStringLiteral("Функция :"), client);
+  fn->setObjectName(QStringLiteral("fn"));
+  fn->move(0, 0);
+  FitFormulaLabel();
   Label17 = new QLabel(QString::fromUtf8(CreditText), client);
   Label17->setObjectName(QStringLiteral("Label17"));
-  Label17->setGeometry(456, 0, 98, 13);
+  Label17->setGeometry(CreditLeft, 0, 98, 13);
   Label17->setCursor(Qt::PointingHandCursor);
   Bevel3 = MakeBevel(client, "Bevel3", 16);
 
@@ -396,11 +418,18 @@ void Tmain::fni1Change() { ShowFormulas(QStringLiteral("Function : ")); }
 
 void Tmain::ShowFormulas(const QString& prefix) {
   fn->setText(prefix + fni->text() + QStringLiteral("+") + fni1->text());
-  fn->adjustSize();
+  FitFormulaLabel();
   if (windows::cor)
     windows::cor->fn->setText(fni->text() + QStringLiteral("-") + fni1->text() +
                               QStringLiteral("=0"));
   Plotted = 0;
+}
+
+void Tmain::FitFormulaLabel() {
+  // As wide as its text, but never over the credit label: a longer text is
+  // drawn cut short.
+  const QSize fits = fn->sizeHint();
+  fn->resize(std::min(fits.width(), FormulaLabelRoom), fits.height());
 }
 
 void Tmain::xmeChange() { UpdateAnalysisRanges(); }
@@ -491,18 +520,6 @@ void Tmain::Button1Click() { close(); }
 
 void Tmain::Close1Click() { close(); }
 
-void Tmain::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  // In the middle of the screen when first shown.
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    QSize outer = frameGeometry().size();
-    move(area.center() - QPoint(outer.width() / 2, outer.height() / 2));
-  }
-}
-
 void Tmain::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
   // The program lives as long as this window, whatever else is open.
@@ -512,6 +529,8 @@ void Tmain::closeEvent(QCloseEvent* event) {
 void Tmain::SavePlot1Click() {
   QString path = savePathPrompt_ ? savePathPrompt_(this) : QString();
   if (path.isEmpty()) return;
+  path = WithPngSuffix(path);
+  saveFolder_ = QFileInfo(path).absolutePath();
   std::string failure;
   if (!unit_.dr.SavePng(path.toStdString(), failure)) {
     Messages().ShowMessageBox(failure, MessageKind::Error);

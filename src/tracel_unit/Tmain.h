@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "info/ElidedLabel.h"
 #include "tracel_unit/PlotUnit.h"
 
 class QAction;
@@ -50,7 +51,7 @@ class Tmain : public QMainWindow, public PlotHost {
   QPushButton* Button1;
   QFrame* Bevel3;
   QFrame* Bevel4;
-  QLabel* fn;
+  ElidedLabel* fn;  // elided before Label17, the whole text in its tooltip
   QLabel* Label17;
   QMenuBar* mainmn;
   QMenu* File1;
@@ -136,9 +137,13 @@ class Tmain : public QMainWindow, public PlotHost {
   void SavePlot1Click();
 
   // Asks for the file the plot is saved to; an empty text means cancelled.
-  // The file dialog by default; tests put their own answer in.
+  // The file dialog by default, opened in SaveFolder(); tests put their own
+  // answer in. A name without an extension gets ".png".
   using SavePathPrompt = std::function<QString(QWidget* parent)>;
   void SetSavePathPrompt(SavePathPrompt prompt);
+  // Where the save dialog opens: the folder of the last picture saved while
+  // the program runs, at first the working directory.
+  const QString& SaveFolder() const { return saveFolder_; }
 
   // PlotHost
   std::string FieldText(Field field) const override;
@@ -149,7 +154,6 @@ class Tmain : public QMainWindow, public PlotHost {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 
  private:
   void Guarded(const std::function<void()>& handler);
@@ -158,9 +162,10 @@ class Tmain : public QMainWindow, public PlotHost {
   void Connect();
   void ReadRangesAndDrawAxes();
   void ShowFormulas(const QString& prefix);
+  void FitFormulaLabel();
 
   SavePathPrompt savePathPrompt_;
-  bool shown_ = false;
+  QString saveFolder_;
 };
 
 }  // namespace tracelon

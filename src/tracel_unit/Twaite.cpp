@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "info/WindowPlacer.h"
+
 namespace tracelon {
 
 namespace {
@@ -61,8 +63,7 @@ void Twaite::FitOuterSize() {
   QSize client(std::max(OuterWidth - frameWidth, 1), std::max(OuterHeight - frameHeight, 0));
   if (client != size()) resize(client);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect area = screen->availableGeometry();
-    move(area.center() - QPoint(OuterWidth / 2, OuterHeight / 2));
+    move(WindowPlacer::Centred(QSize(OuterWidth, OuterHeight), screen->availableGeometry()));
   }
 }
 
