@@ -1,7 +1,9 @@
 // The favourites window on large favourites files, on the offscreen platform
 // in the Fusion style the program uses: three files of N lines each (formula
 // F1, formula F2, a Russian comment), the window's creation (it reads the three
-// files), its destruction (it writes them), and opening a pick list's popup.
+// files), its destruction (which writes nothing when no list changed), adding
+// and deleting an entry (each writes the lists it changed), and opening a pick
+// list's popup.
 // The counters show the files' size, the process's memory before the first
 // window (base), its peak while the window is created, used and destroyed, and
 // that peak less the base against the files' size.
@@ -133,7 +135,7 @@ void CreateWindow(benchmark::State& state) {
 }
 BENCHMARK(CreateWindow)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Destruction alone: writing the three files.
+// Destruction alone, after no change: the files are left as they are.
 void DestroyWindow(benchmark::State& state) {
   BenchDir dir;
   if (!dir.Valid()) return state.SkipWithError("no temporary directory");
