@@ -48,14 +48,15 @@ fi
 deb=${debs[0]}
 echo "package: $deb"
 
-# lintian, as a normal user: from a folder of its own that the user can read.
-check=$(mktemp -d)
+# lintian, as a normal user: from a folder of its own in /tmp that the user
+# can read, whatever TMPDIR the test was given.
+check=$(mktemp -d /tmp/tracelon-lintian.XXXXXX)
 trap 'rm -rf "$check"' EXIT
 chmod 755 "$check"
 cp "$deb" "$check/"
 chmod 644 "$check/${deb##*/}"
 if (($(id -u) == 0)); then
-  quiet lintian runuser -u nobody -- env HOME="$check" lintian "$check/${deb##*/}"
+  quiet lintian runuser -u nobody -- env HOME="$check" TMPDIR=/tmp lintian "$check/${deb##*/}"
 else
   quiet lintian lintian "$check/${deb##*/}"
 fi
