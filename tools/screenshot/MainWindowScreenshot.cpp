@@ -26,6 +26,14 @@ namespace {
 constexpr const char* F1 = "sin(x)+cos(x)";
 constexpr const char* F2 = "x*x-2";
 
+// The offscreen platform's notes (no raise(), no XDG_RUNTIME_DIR) say nothing
+// of the picture, which is checked on its own; only Qt's errors are shown.
+void ShowQtErrors(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) {
+    std::fprintf(stderr, "tracelon-screenshot: %s\n", qPrintable(text));
+  }
+}
+
 int Fail(const QString& text) {
   std::fprintf(stderr, "tracelon-screenshot: %s\n", qPrintable(text));
   return 1;
@@ -74,6 +82,7 @@ int main(int argc, char** argv) {
   }
   const QString target = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1]));
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(&ShowQtErrors);
   QApplication app(argc, argv);
   tracelon::PrepareApplication();
   // The numbers as a Russian locale writes them, whatever the build's locale.
