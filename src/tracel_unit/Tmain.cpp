@@ -136,8 +136,8 @@ Tmain::Tmain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       Plotted(unit_.Plotted),
-      savePathPrompt_([this](QWidget* parent) { return AskSavePath(parent, saveFolder_); }),
       saveFolder_(QDir::currentPath()) {
+  SetSavePathPrompt({});
   setObjectName(QStringLiteral("main"));
   setWindowTitle(QStringLiteral("Tracelon   v.1.8"));
   BuildControls();
@@ -364,7 +364,10 @@ PlotUnit& Tmain::Unit() { return unit_; }
 
 void Tmain::RefreshPlot() { dr->update(); }
 
-void Tmain::SetSavePathPrompt(SavePathPrompt prompt) { savePathPrompt_ = std::move(prompt); }
+void Tmain::SetSavePathPrompt(SavePathPrompt prompt) {
+  if (!prompt) prompt = [this](QWidget* parent) { return AskSavePath(parent, saveFolder_); };
+  savePathPrompt_ = std::move(prompt);
+}
 
 // --- the commands ---
 

@@ -138,7 +138,8 @@ class Tmain : public QMainWindow, public PlotHost {
 
   // Asks for the file the plot is saved to; an empty text means cancelled.
   // The file dialog by default, opened in SaveFolder(); tests put their own
-  // answer in. A name without an extension gets ".png".
+  // answer in; an empty prompt puts the dialog back. A name without an
+  // extension gets ".png".
   using SavePathPrompt = std::function<QString(QWidget* parent)>;
   void SetSavePathPrompt(SavePathPrompt prompt);
   // Where the save dialog opens: the folder of the last picture saved while

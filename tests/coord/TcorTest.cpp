@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QToolTip>
 #include <QtTest>
 #include <chrono>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "RootSearchFakes.h"
 #include "coord/IterationOverlay.h"
 #include "coord/Titer.h"
+#include "info/ElidedLabel.h"
 #include "platform/QtMessageSink.h"
 #include "platform/RecordingMessageSink.h"
 
@@ -157,6 +159,69 @@ class TcorTest : public QObject {
     }
     window->fn->setText(QStringLiteral("sin(x)+cos(x)-x*x*x+2=0"));
     QVERIFY(window->fn->width() >= window->fn->sizeHint().width());
+  }
+
+  void longEquationIsCutShortWithItsTooltip() {
+    auto window = MakeWindow();
+    window->ShowWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ElidedLabel* fn = window->fn;
+    QVERIFY(fn->geometry().right() < window->width());
+    fn->setText(QStringLiteral("sin(x)-x=0"));
+    QVERIFY(!fn->IsElided());
+    QCOMPARE(fn->ShownText(), fn->text());
+
+    const QString equation = QStringLiteral("sin(x)+cos(x)*exp(x)-ln(x*x+1)*arctg(x)/2") +
+                             QStringLiteral("-x*x*x*x+5*x-12,5=0");
+    fn->setText(equation);
+    QCOMPARE(fn->text(), equation);  // the text stays whole
+    QVERIFY(fn->IsElided());
+    QVERIFY(fn->ShownText().endsWith(QChar(0x2026)));
+    QVERIFY(fn->fontMetrics().horizontalAdvance(fn->ShownText()) <= fn->contentsRect().width());
+    QVERIFY(fn->geometry().right() < window->width());
+
+    QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), fn->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(fn, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), equation);
+    QToolTip::hideText();
+  }
+
+  void groupBoxesAreFlatWithTheCaptionInTheFrameLine() {
+    // In the program's face, whose captions leave the rule Bevel8 free.
+    const QFont before = QApplication::font();
+    QFont programFont("Liberation Sans Narrow");
+    programFont.setPixelSize(11);
+    QApplication::setFont(programFont);
+    const auto restore = qScopeGuard([&] { QApplication::setFont(before); });
+    auto window = MakeWindow();
+    window->ShowWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb face = picture.pixel(150, 72 + 30);  // the window's face
+    QCOMPARE(face, window->palette().color(QPalette::Window).rgb());
+    for (QGroupBox* group : {window->GroupBox1, window->gr}) {
+      const QString name = group->objectName();
+      const QPoint corner = group->geometry().topLeft();
+      // The frame's top line runs 6 pixels below the group's top, through
+      // the middle of the caption; around it the window's face, no panel.
+      const int line = corner.y() + 6;
+      QVERIFY2(picture.pixel(corner.x() + 3, line) != face, qPrintable(name));
+      QVERIFY2(picture.pixel(corner.x() + 3, line - 3) == face, qPrintable(name));
+      QVERIFY2(picture.pixel(corner.x() + 3, line + 4) == face, qPrintable(name));
+      QVERIFY2(picture.pixel(corner.x(), corner.y() + 30) != face, qPrintable(name));
+      QVERIFY2(picture.pixel(corner.x() + 100, corner.y() + 12) == face, qPrintable(name));
+      const QFontMetrics metrics(group->font());
+      const int captionLeft = corner.x() + 7;
+      QVERIFY2(line > corner.y() && line < corner.y() + metrics.height(), qPrintable(name));
+      QVERIFY2(picture.pixel(captionLeft - 3, line) != face, qPrintable(name));
+    }
+    // The rule Bevel8 begins below the frame line of its group.
+    QVERIFY(window->Bevel8->geometry().top() > 6);
+    QCOMPARE(picture.pixel(121, 72 + 5), face);
+    // Every control stays at its place (controlsStandAtTheirPlaces).
+    QCOMPARE(window->GroupBox1->geometry(), QRect(0, 72, 280, 65));
+    QCOMPARE(window->gr->geometry(), QRect(0, 144, 280, 281));
   }
 
   void defaultNumbersUseTheSeparatorInUse() {
@@ -369,6 +434,24 @@ class TcorTest : public QObject {
         QStringLiteral("Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon."));
     QCOMPARE(iter.bisectionFinal->text(),
              QStringLiteral("Итоговый отрезок: [1,4141; 1,4148], b − a = 0,0008"));
+
+    // Nothing is chosen yet; the headings fill the width; the chord
+    // method's last point has its F(c), though the method did not need it.
+    for (QTableWidget* table : {iter.bisection, iter.chords}) {
+      QVERIFY(table->selectedItems().isEmpty());
+      QCOMPARE(table->currentRow(), -1);
+      QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
+    }
+    const int last = iter.chords->rowCount() - 1;
+    QVERIFY(!iter.chords->item(last, 4)->text().isEmpty());
+    QVERIFY(!window->Search().Traces()[1].chords.steps.back().fcKnown);
+    // Beside the analysis window, level with it, on the screen as far as
+    // it fits there.
+    const QRect area = iter.screen()->availableGeometry();
+    QTRY_COMPARE(iter.frameGeometry().top(), window->frameGeometry().top());
+    QVERIFY(iter.frameGeometry().left() >= area.left());
+    QVERIFY(iter.frameGeometry().width() > area.width() ||
+            iter.frameGeometry().right() <= area.right());
 
     // Enter on a row, and the context menu item, open it for that row.
     res->setCurrentCell(0, 0);

@@ -22,6 +22,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <vector>
 
 #include "coord/Tcor.h"
@@ -136,6 +137,7 @@ class TmainTest : public QObject {
   void plotBoxScalesByWholePixels();
   void formulaLabels_data();
   void formulaLabels();
+  void longFormulaLabelStopsBeforeTheCredit();
   void enterInFormulaFields_data();
   void enterInFormulaFields();
   void shortcutsFromAField_data();
@@ -165,6 +167,7 @@ class TmainTest : public QObject {
   void informationWindowsOpen();
   void savePlotWritesWhatThePlotCommandWrites();
   void savePlotOffersTheNameInTheWorkingDirectory();
+  void savePlotAddsPngAndKeepsTheFolder();
   void savePlotReportsAnUnwritablePath();
 
  private:
@@ -438,6 +441,29 @@ void TmainTest::formulaLabels() {
   QCOMPARE(m.fn->text(), afterSecond);
   QCOMPARE(m.Plotted, 1);
   QVERIFY(recorder_.Messages().empty());
+}
+
+void TmainTest::longFormulaLabelStopsBeforeTheCredit() {
+  tracelon::Tmain& m = Main();
+  const QString formula = QStringLiteral("sin(x)*cos(x)+exp(x/10)-ln(x*x+1)*arctg(x)").repeated(4);
+  Type(m.fni, formula);
+  Type(m.fni1, QStringLiteral("2*x"));
+  const QString whole = QStringLiteral("Function : ") + formula + QStringLiteral("+2*x");
+  QCOMPARE(m.fn->text(), whole);  // the text stays whole for whoever reads it
+  QVERIFY(m.fn->IsElided());
+  QVERIFY(m.fn->ShownText().endsWith(QChar(0x2026)));
+  QVERIFY(m.fn->geometry().right() < m.Label17->geometry().left());
+  QVERIFY(!m.fn->geometry().intersects(m.Label17->geometry()));
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), m.fn->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(m.fn, &help);
+  QTRY_VERIFY(QToolTip::isVisible());
+  QCOMPARE(QToolTip::text(), whole);
+  QToolTip::hideText();
+
+  // A short text again is drawn whole, as wide as it needs.
+  Type(m.fni, QStringLiteral("x"));
+  QVERIFY(!m.fn->IsElided());
+  QCOMPARE(m.fn->width(), m.fn->sizeHint().width());
 }
 
 void TmainTest::enterInFormulaFields_data() {
@@ -1023,18 +1049,60 @@ void TmainTest::savePlotOffersTheNameInTheWorkingDirectory() {
   m.drawClick();
   QString offeredDirectory;
   QStringList offeredFiles;
+  QString title;
+  QStringList filters;
+  QString suffix;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (!dialog) return;
     offeredDirectory = dialog->directory().absolutePath();
     offeredFiles = dialog->selectedFiles();
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
     QMetaObject::invokeMethod(dialog, "accept");
   });
   m.SavePlot1->trigger();
+  QCOMPARE(title, QString("Сохранить график"));
+  QCOMPARE(filters, QStringList{"Изображения PNG (*.png)"});
+  QCOMPARE(suffix, QString("png"));
   QCOMPARE(offeredDirectory, QDir::current().absolutePath());
   QCOMPARE(offeredFiles, QStringList{QDir::current().absoluteFilePath("график.png")});
   QImage saved(QDir::current().absoluteFilePath("график.png"));
   QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), m.dr->Picture());
+  QVERIFY(recorder_.Messages().empty());
+}
+
+void TmainTest::savePlotAddsPngAndKeepsTheFolder() {
+  tracelon::Tmain& m = Main();
+  Type(m.fni, "x");
+  m.drawClick();
+  QVERIFY(QDir::current().mkpath("pictures"));
+  const QString folder = QDir::current().absoluteFilePath("pictures");
+  // A name typed without an extension, and one with a dot at its end.
+  for (const QString& typed : {QString("plot"), QString("second.")}) {
+    m.SetSavePathPrompt([&](QWidget*) { return folder + "/" + typed; });
+    m.SavePlot1->trigger();
+  }
+  QVERIFY(QFile::exists(folder + "/plot.png"));
+  QVERIFY(QFile::exists(folder + "/second.png"));
+  QVERIFY(!QFile::exists(folder + "/plot"));
+  QCOMPARE(QImage(folder + "/plot.png").convertToFormat(QImage::Format_RGB32), m.dr->Picture());
+  QVERIFY(recorder_.Messages().empty());
+
+  // From now on the dialog opens in the folder of the last picture.
+  QCOMPARE(m.SaveFolder(), folder);
+  m.SetSavePathPrompt({});  // the dialog again
+  QString offeredDirectory;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    offeredDirectory = dialog->directory().absolutePath();
+    QMetaObject::invokeMethod(dialog, "reject");
+  });
+  m.SavePlot1->trigger();
+  QCOMPARE(offeredDirectory, folder);
+  QCOMPARE(m.SaveFolder(), folder);  // cancelled: the folder stays
   QVERIFY(recorder_.Messages().empty());
 }
 
