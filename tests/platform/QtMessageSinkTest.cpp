@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,8 @@ struct SeenBox {
   Qt::TextFormat format = Qt::AutoText;
   bool modal = false;
   QPoint centre;
+  QRect frame;
+  QRect okButton;  // on the screen
 };
 
 // Runs show(), which must open a modal box; looks at the box and presses OK.
@@ -46,11 +49,13 @@ SeenBox LookAtBox(const std::function<void()>& show) {
     seen.format = box->textFormat();
     seen.modal = box->isModal();
     seen.centre = box->frameGeometry().center();
+    seen.frame = box->frameGeometry();
     QPushButton* ok = nullptr;
     for (QAbstractButton* b : box->buttons()) {
       seen.buttons << b->text();
       ok = qobject_cast<QPushButton*>(b);
     }
+    if (ok) seen.okButton = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
     if (ok) QTest::mouseClick(ok, Qt::LeftButton);
   });
   QTimer watchdog;  // never blocks for good, even when no box shows up
@@ -72,6 +77,8 @@ class QtMessageSinkTest : public QObject {
   void messageBoxByKind();
   void errorReport_data();
   void errorReport();
+  void longTextsWrapInsideTheScreen_data();
+  void longTextsWrapInsideTheScreen();
   void windowHandlersReportThroughTheInstalledSink();
 };
 
@@ -126,6 +133,46 @@ void QtMessageSinkTest::errorReport() {
   QCOMPARE(seen.icon, QMessageBox::Critical);
   QCOMPARE(seen.buttons, QStringList{"OK"});
   QVERIFY(seen.modal);
+}
+
+void QtMessageSinkTest::longTextsWrapInsideTheScreen_data() {
+  QTest::addColumn<QString>("text");
+  const QString path =
+      "/home/student/" + QString("очень_длинное_имя_папки/").repeated(12) + "график.png";
+  QTest::newRow("path") << "Не удалось сохранить график в " + path + ": нет такого каталога.";
+  QTest::newRow("formula of a whole field")
+      << "'" + QString("sin(x)*cos(x)+").repeated(2340) + "x' is not a valid floating point value.";
+  QTest::newRow("many words") << QString("Произошла неопознаная ошибка. ").repeated(1200);
+}
+
+void QtMessageSinkTest::longTextsWrapInsideTheScreen() {
+  QFETCH(QString, text);
+  tracelon::QtMessageSink sink("/usr/bin/tracelon");
+  SeenBox seen = LookAtBox([&] { sink.ShowMessageBox(text.toStdString(), MessageKind::Error); });
+  QVERIFY(seen.seen);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QVERIFY2(screen.contains(seen.frame), qPrintable(QString("box %1x%2+%3+%4 on a screen of %5x%6")
+                                                       .arg(seen.frame.width())
+                                                       .arg(seen.frame.height())
+                                                       .arg(seen.frame.x())
+                                                       .arg(seen.frame.y())
+                                                       .arg(screen.width())
+                                                       .arg(screen.height())));
+  QVERIFY(screen.contains(seen.okButton));
+  QCOMPARE(seen.buttons, QStringList{"OK"});
+  // The text as shown: whole, or its beginning and end, with invisible
+  // places to break in runs without a blank.
+  QString shown = seen.text;
+  shown.remove(QChar(0x200B));
+  if (text.size() <= 2000) {
+    QCOMPARE(shown, text);
+  } else {
+    QVERIFY(shown.startsWith(text.left(1000)));
+    QVERIFY(shown.endsWith(text.right(1000)));
+    QVERIFY(shown.contains(QString(" … ")));
+  }
+  for (const QString& run : seen.text.split(QRegularExpression("[\\s\\x{200B}]")))
+    QVERIFY2(run.size() <= 30, qPrintable(run));
 }
 
 void QtMessageSinkTest::windowHandlersReportThroughTheInstalledSink() {
