@@ -167,23 +167,26 @@ class InfoWindowsTest : public QObject {
   void Frame_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<QSize>("clientSize");  // or, when not valid, the outer size
+    QTest::addColumn<QSize>("outerSize");
     QTest::addColumn<bool>("resizable");
     QTest::addColumn<bool>("toolWindow");
     QTest::addColumn<bool>("staysOnTop");
     QTest::newRow("hlp") << "hlp"
-                         << "Помощь" << QSize(219, 336) << true << true << true;
+                         << "Помощь" << QSize() << QSize(227, 363) << true << true << true;
     QTest::newRow("AboutBox") << "AboutBox"
-                              << "About" << QSize(298, 295) << false << false << false;
+                              << "About" << QSize(298, 295) << QSize() << false << false << false;
     QTest::newRow("AboutA") << "AboutA"
-                            << "Об авторах" << QSize(252, 109) << false << true << false;
+                            << "Об авторах" << QSize(252, 109) << QSize() << false << true << false;
     QTest::newRow("bgrpt") << "bgrpt"
-                           << "Bug report." << QSize(313, 214) << false << false << false;
+                           << "Bug report." << QSize(313, 214) << QSize() << false << false
+                           << false;
   }
   void Frame() {
     QFETCH(QString, window);
     QFETCH(QString, caption);
     QFETCH(QSize, clientSize);
+    QFETCH(QSize, outerSize);
     QFETCH(bool, resizable);
     QFETCH(bool, toolWindow);
     QFETCH(bool, staysOnTop);
@@ -191,7 +194,9 @@ class InfoWindowsTest : public QObject {
     w.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w.widget.get()));
     QCOMPARE(w.widget->windowTitle(), caption);
-    QCOMPARE(w.widget->size(), clientSize);
+    if (clientSize.isValid()) QCOMPARE(w.widget->size(), clientSize);
+    // With the frame, whichever the window system draws.
+    if (outerSize.isValid()) QTRY_COMPARE(w.widget->frameGeometry().size(), outerSize);
     QCOMPARE(w.widget->minimumSize() != w.widget->maximumSize(), resizable);
     QCOMPARE(w.widget->windowType() == Qt::Tool, toolWindow);
     QCOMPARE(w.widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint), staysOnTop);
@@ -212,11 +217,12 @@ class InfoWindowsTest : public QObject {
     w.showWindow();
     QVERIFY(QTest::qWaitForWindowExposed(w.widget.get()));
     if (centred) {
-      QPoint offset = w.widget->geometry().center() - w.widget->screen()->geometry().center();
+      const QRect area = w.widget->screen()->availableGeometry();
+      QPoint offset = w.widget->frameGeometry().center() - area.center();
       QVERIFY2(offset.manhattanLength() <= 2,
                qPrintable(QString("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
     } else {
-      QCOMPARE(w.widget->pos(), QPoint(471, 312));
+      QTRY_COMPARE(w.widget->frameGeometry().topLeft(), QPoint(471, 312));
     }
   }
 
