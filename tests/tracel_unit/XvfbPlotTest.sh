@@ -175,12 +175,19 @@ measure() {
 }
 
 # on_screen: the frame's own picture is what the screen shows at its place,
-# so that the place and size measured are those of the pixels.
+# so that the place and size measured are those of the pixels. A blinking
+# text cursor may come between the two pictures: a few tries.
 on_screen() {
-  shot
-  import -window "$frame" "$work/frame.png"
-  convert "$work/screen.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$work/there.png"
-  [[ $(compare -metric AE "$work/frame.png" "$work/there.png" null: 2>&1 || true) == 0 ]]
+  local try
+  for try in 1 2 3 4 5; do
+    import -window "$frame" "$work/frame.png"
+    shot
+    convert "$work/screen.png" -crop "${fw}x${fh}+${fx}+${fy}" +repage "$work/there.png"
+    [[ $(compare -metric AE "$work/frame.png" "$work/there.png" null: 2>&1 || true) == 0 ]] &&
+      return 0
+    sleep 0.2
+  done
+  return 1
 }
 
 # pixel X Y: the colour at a point of the last screenshot, as "r,g,b".
