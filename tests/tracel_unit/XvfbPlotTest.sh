@@ -271,6 +271,13 @@ for _ in $(seq 200); do
   xdotool search --onlyvisible --name '^Пожалуйста подождите' >/dev/null 2>&1 || break
   sleep 0.1
 done
+# On a slow build (sanitizers) the curve may reach the draw command's ten
+# seconds: its warning is closed, the rest goes on.
+sleep 0.3
+if warning=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -n1) &&
+  [[ -n $warning ]]; then
+  xdotool windowactivate --sync "$warning" key Return
+fi
 
 # A search with two roots for the analysis and iteration windows.
 click $((8 + 232 + 30)) "$(row $((336 + 32 + 9)))"
