@@ -319,6 +319,19 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
       }
     }
     if (trace.stop == MethodStop::Running) trace.stop = MethodStop::Tolerance;
+    // The method ends on a point at which it needs F no more; F there tells
+    // how close the point came, so the course keeps it too, outside the
+    // method's count of evaluations.
+    if (IterationStep* last = LastRecorded(trace); last && !last->fcKnown) {
+      try {
+        const Extended value = AnalysisFunc(last->c);
+        --evaluations_;
+        last->fc = value;
+        last->fcKnown = !std::isnan(value);
+      } catch (const Exception&) {
+        --evaluations_;  // F fails there: the cell stays empty
+      }
+    }
   }
   trace.finalA = a;
   trace.finalB = b;

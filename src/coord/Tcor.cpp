@@ -234,22 +234,7 @@ void Tcor::ShowWindow() {
 
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
-  BracketTrace trace = search_.Traces()[static_cast<size_t>(row)];
-  // The chord method ends on a point at which it has not needed F: F there
-  // is what tells how close the point came, so it is shown too.
-  if (!trace.chords.steps.empty() &&
-      static_cast<int64_t>(trace.chords.steps.size()) == trace.chords.stepCount) {
-    IterationStep& last = trace.chords.steps.back();
-    if (!last.fcKnown) {
-      try {
-        last.fc = search_.AnalysisFunc(last.c);
-        last.fcKnown = !std::isnan(last.fc);
-      } catch (const Exception&) {
-        // F fails there: the cell stays empty
-      }
-    }
-  }
-  iter_->ShowBracket(trace, search_.DigitsArgument());
+  iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument());
 }
 
 bool Tcor::eventFilter(QObject* watched, QEvent* event) {

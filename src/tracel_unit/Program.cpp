@@ -131,6 +131,8 @@ void PrepareApplication() {
   font.setStyleHint(QFont::SansSerif);
   QApplication::setFont(font);
   QApplication::setWindowIcon(QIcon(QString::fromLatin1(ProgramIconPath())));
+  // The menu entry the desktop ties the windows to (its file's name).
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tracelon.Tracelon"));
 }
 
 void CreateWindows() {

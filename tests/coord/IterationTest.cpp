@@ -57,7 +57,8 @@ TEST_F(IterationTest, BisectionHalvesSixTimesPerRootOfTheWorkedExample) {
 
 // Every step of the chords on the second bracket of the worked example, as
 // the extended values come out: each row's c is the point that step made, and
-// F(c) its value where the next step evaluated it (the last step's c is not).
+// F(c) its value where the next step evaluated it; the last point's F, which
+// the method no longer needs, is kept outside its count of evaluations.
 TEST_F(IterationTest, ChordStepsOfTheSecondBracketOfTheWorkedExample) {
   struct Step {
     int k;
@@ -82,8 +83,8 @@ TEST_F(IterationTest, ChordStepsOfTheSecondBracketOfTheWorkedExample) {
        -1.00000303177028015966e-14L, true, 0.0357864376269538569291L},
       {8, 1.41421356237309154863L, 1.45000000000000001793L, 1.41421356237309503998L,
        1.00000303177028015966e-14L, true, 0.0357864376269084692988L},
-      {9, 1.41421356237309154863L, 1.41421356237309503998L, 1.41421356237309329431L, 0, false,
-       3.49134783583782137839e-15L},
+      {9, 1.41421356237309154863L, 1.41421356237309503998L, 1.41421356237309329431L,
+       -1.00000303177028015966e-14L, true, 3.49134783583782137839e-15L},
   };
   const std::vector<BracketTrace>& traces = Run("x*x", "2");
   ASSERT_EQ(traces.size(), 2u);
@@ -201,9 +202,9 @@ TEST_F(IterationTest, TextsAreRoundedAsTheTable) {
   const std::vector<IterationRow> chords = IterationRows(trace.chords, digits);
   ASSERT_FALSE(chords.empty());
   EXPECT_EQ(chords[0], (IterationRow{"1", "1,4", "1,45", "1,414", "-0,0005", "0,05"}));
-  // The method ended on the width: F at its last point was never needed.
+  // The method ended on the width; F at its last point is shown all the same.
   EXPECT_EQ(trace.chords.stop, MethodStop::Tolerance);
-  EXPECT_EQ(chords.back()[4], "");
+  EXPECT_EQ(chords.back()[4], "0");
 }
 
 TEST_F(IterationTest, KeepsNoMoreThanItsLimitsWhileTheTableStaysWhole) {

@@ -444,7 +444,6 @@ class TcorTest : public QObject {
     }
     const int last = iter.chords->rowCount() - 1;
     QVERIFY(!iter.chords->item(last, 4)->text().isEmpty());
-    QVERIFY(!window->Search().Traces()[1].chords.steps.back().fcKnown);
     // Beside the analysis window, level with it, on the screen as far as
     // it fits there.
     const QRect area = iter.screen()->availableGeometry();
