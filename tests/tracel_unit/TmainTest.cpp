@@ -273,6 +273,22 @@ void TmainTest::windowAndControls_data() {
   row("Label17", {456, 0, 98, 13}, "Проект Tracelon");
   row("Bevel3", {0, 16, 561, 2}, "");
   row("Bevel4", {0, 328, 561, 2}, "");
+  // Labels as wide as their text needs (width -1): place and caption. Х in
+  // "От Х" and "До Х" is the Cyrillic letter, Y in "От Y" and "До Y" the Latin.
+  row("fn", {0, 0, -1, 13}, "Функция :");
+  row("Label8", {8, 12, -1, 13}, "X:");
+  row("Label5", {24, 12, -1, 13}, "0");
+  row("Label9", {8, 24, -1, 13}, "Y:");
+  row("Label7", {24, 24, -1, 13}, "0");
+  row("Label1", {16, 24, -1, 13}, "От Х");
+  row("Label2", {16, 46, -1, 13}, "До Х");
+  row("Label3", {104, 24, -1, 13}, "От Y");
+  row("Label4", {104, 46, -1, 13}, "До Y");
+  row("Label14", {200, 35, -1, 13}, "Шаг");
+  row("Label10", {8, 27, -1, 13}, "1)");
+  row("Label6", {24, 26, -1, 13}, "F(x)=");
+  row("Label11", {8, 49, -1, 13}, "2)");
+  row("Label12", {24, 49, -1, 13}, "F(x)=");
 }
 
 void TmainTest::windowAndControls() {
@@ -285,7 +301,11 @@ void TmainTest::windowAndControls() {
 
   auto* control = Main().findChild<QWidget*>(name);
   QVERIFY(control);
-  QCOMPARE(control->geometry(), place);
+  if (place.width() < 0) {
+    QCOMPARE(control->pos(), place.topLeft());
+  } else {
+    QCOMPARE(control->geometry(), place);
+  }
   QString shown;
   if (auto* edit = qobject_cast<QLineEdit*>(control)) shown = edit->text();
   if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
