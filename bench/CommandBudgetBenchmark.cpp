@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "coord/AnalysisHost.h"
-#include "coord/RootSearch.h"
-#include "coord/Tcor.h"
-#include "platform/NumericText.h"
-#include "platform/RecordingMessageSink.h"
-#include "tracel_unit/CommandLineHost.h"
-#include "tracel_unit/FieldOptions.h"
-#include "tracel_unit/PlotUnit.h"
+#include "cli/CommandLineHost.h"
+#include "cli/FieldOptions.h"
+#include "gui/analysis/Tcor.h"
+#include "messages/RecordingMessageSink.h"
+#include "numeric/NumericText.h"
+#include "plot/PlotUnit.h"
+#include "roots/AnalysisHost.h"
+#include "roots/RootSearch.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // recorded.
 #pragma once
 
-#include "platform/NumericText.h"
-#include "platform/RecordingMessageSink.h"
-#include "tracel_unit/CommandLineHost.h"
-#include "tracel_unit/FieldOptions.h"
-#include "tracel_unit/PlotUnit.h"
+#include "cli/CommandLineHost.h"
+#include "cli/FieldOptions.h"
+#include "messages/RecordingMessageSink.h"
+#include "numeric/NumericText.h"
+#include "plot/PlotUnit.h"
 
 namespace tracelon {
 

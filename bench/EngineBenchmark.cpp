@@ -28,11 +28,11 @@
 #endif
 
 #include "DesignDraw.h"
-#include "platform/DecimalRounding.h"
-#include "platform/HeadlessGui.h"
-#include "platform/NumericText.h"
-#include "recognition/CompiledFormula.h"
-#include "recognition/Formula.h"
+#include "canvas/HeadlessGui.h"
+#include "formula/Formula.h"
+#include "formula/fast/CompiledFormula.h"
+#include "formula/fast/DecimalRounding.h"
+#include "numeric/NumericText.h"
 
 namespace {
 

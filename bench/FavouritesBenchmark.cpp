@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "fav_unit/Cp1251Text.h"
-#include "fav_unit/FavouritesFile.h"
+#include "favourites/Cp1251Text.h"
+#include "favourites/FavouritesFile.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <memory>
 #include <string>
 
-#include "fav_unit/FavPickList.h"
-#include "fav_unit/TFav.h"
-#include "platform/RecordingMessageSink.h"
+#include "gui/favourites/FavPickList.h"
+#include "gui/favourites/TFav.h"
+#include "messages/RecordingMessageSink.h"
 
 namespace {
 

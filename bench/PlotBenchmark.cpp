@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "DesignDraw.h"
-#include "platform/HeadlessGui.h"
+#include "canvas/HeadlessGui.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "FormulaDifferential.h"
-#include "platform/Failures.h"
-#include "platform/NumericText.h"
+#include "numeric/Failures.h"
+#include "numeric/NumericText.h"
 
 namespace {
 

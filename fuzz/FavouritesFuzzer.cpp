@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fav_unit/FavouritesFile.h"
-#include "platform/Failures.h"
+#include "favourites/FavouritesFile.h"
+#include "numeric/Failures.h"
 
 namespace {
 

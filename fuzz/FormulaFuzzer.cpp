@@ -13,9 +13,9 @@
 #include <string>
 
 #include "LiteralRewriting.h"
-#include "platform/Failures.h"
-#include "platform/NumericText.h"
-#include "recognition/Formula.h"
+#include "formula/Formula.h"
+#include "numeric/Failures.h"
+#include "numeric/NumericText.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/DecimalRounding.h"
-#include "platform/Failures.h"
-#include "platform/NumericText.h"
+#include "formula/fast/DecimalRounding.h"
+#include "numeric/Failures.h"
+#include "numeric/NumericText.h"
 
 namespace {
 

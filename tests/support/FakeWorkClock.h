@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "platform/WorkBudget.h"
+#include "plot/WorkBudget.h"
 
 namespace tracelon::testing {
 

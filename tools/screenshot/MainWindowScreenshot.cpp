@@ -13,13 +13,13 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "platform/NumericText.h"
-#include "platform/QtMessageSink.h"
-#include "platform/RecordingMessageSink.h"
-#include "tracel_unit/PlotImage.h"
-#include "tracel_unit/Program.h"
-#include "tracel_unit/Tmain.h"
-#include "tracel_unit/Windows.h"
+#include "app/Program.h"
+#include "app/Windows.h"
+#include "gui/QtMessageSink.h"
+#include "gui/main/PlotImage.h"
+#include "gui/main/Tmain.h"
+#include "messages/RecordingMessageSink.h"
+#include "numeric/NumericText.h"
 
 namespace {
 

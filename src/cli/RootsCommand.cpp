@@ -1,0 +1,149 @@
+#include "cli/RootsCommand.h"
+
+#include <array>
+#include <cstddef>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "canvas/HeadlessGui.h"
+#include "cli/CommandLineHost.h"
+#include "cli/CommandOutput.h"
+#include "cli/FieldOptions.h"
+#include "cli/StderrMessageSink.h"
+#include "messages/MessageBox.h"
+#include "numeric/Maths.h"
+#include "numeric/NumericText.h"
+#include "plot/PlotUnit.h"
+#include "roots/AnalysisHost.h"
+#include "roots/IterationText.h"
+#include "roots/RootSearch.h"
+
+namespace tracelon {
+
+namespace {
+
+// The analysis window's part: its edits and check box from the options, the
+// table and the caption kept for printing.
+class TableHost : public AnalysisHost {
+ public:
+  std::string AnalysisText(AnalysisField field) const override {
+    return texts[static_cast<std::size_t>(field)];
+  }
+  bool MarksWanted() const override { return marks; }
+  void ClearTable() override { rows.clear(); }
+  void AppendRow() override { rows.emplace_back(); }
+  void SetCell(int column, int row, const std::string& text) override {
+    rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
+  }
+  void SetResultCaption(const std::string& text) override { caption = text; }
+
+  std::array<std::string, 3> texts;  // hv, ev, r
+  bool marks = true;
+  std::vector<std::array<std::string, 4>> rows;
+  std::string caption = "Результат";
+};
+
+struct Options {
+  FieldOptions fields;
+  std::optional<std::string> h;
+  std::optional<std::string> epsilon;
+  std::optional<std::string> decimals;
+  bool marks = true;
+  bool steps = false;
+  std::optional<std::string> png;
+};
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  const auto value = [&args](std::size_t& index) {
+    if (index + 1 >= args.size()) throw std::invalid_argument(args[index] + " needs a text");
+    index += 2;
+    return args[index - 1];
+  };
+  for (std::size_t index = 0; index < args.size();) {
+    if (options.fields.Take(args, index)) continue;
+    const std::string& option = args[index];
+    if (option == "--h") {
+      options.h = value(index);
+    } else if (option == "--epsilon") {
+      options.epsilon = value(index);
+    } else if (option == "--decimals") {
+      options.decimals = value(index);
+    } else if (option == "--png") {
+      options.png = value(index);
+    } else if (option == "--no-marks") {
+      options.marks = false;
+      ++index;
+    } else if (option == "--steps") {
+      options.steps = true;
+      ++index;
+    } else {
+      throw std::invalid_argument("unknown argument '" + option + "'");
+    }
+  }
+  return options;
+}
+
+}  // namespace
+
+const char* RootsCommandUsage() {
+  return "tracelon roots [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
+         "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--separator ,|.] [--h TEXT] [--epsilon TEXT] "
+         "[--decimals TEXT] [--no-marks] [--steps] [--png FILE]";
+}
+
+int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  Options options;
+  try {
+    options = ParseOptions(args);
+  } catch (const std::invalid_argument& failure) {
+    err << "tracelon roots: " << failure.what() << "\nusage: " << RootsCommandUsage() << '\n';
+    return 2;
+  }
+  options.fields.ApplySeparator();
+  const std::string zero = std::string("0") + DecimalSeparator();
+
+  TableHost table;
+  table.texts = {options.h.value_or(zero + "05"), options.epsilon.value_or(zero + "001"),
+                 options.decimals.value_or("4")};
+  table.marks = options.marks;
+
+  HeadlessGui gui;
+  StderrMessageSink messages(err, "Tracelon");
+  CommandLineHost main(options.fields, messages);
+  PlotUnit unit;
+  // The main window starts with the empty plot of its design ranges; the
+  // search then plots the formulas, as its plot is not up to date.
+  RunGuarded(messages, [&] {
+    DrawAxes(unit, ToDouble(TextToNumber(options.fields.DesignText(Field::xme))),
+             ToDouble(TextToNumber(options.fields.DesignText(Field::yme))),
+             ToDouble(TextToNumber(options.fields.DesignText(Field::xmae))),
+             ToDouble(TextToNumber(options.fields.DesignText(Field::ymae))));
+  });
+  RootSearch search;
+  RunGuarded(messages, [&] { search.Run(unit, main, table); });
+
+  for (const auto& row : table.rows) {
+    out << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
+  }
+  out << table.caption << '\n';
+  if (options.steps) {
+    for (const BracketTrace& trace : search.Traces()) {
+      out << '\n' << IterationReport(trace, search.DigitsArgument());
+    }
+  }
+  bool written = FinishOutput(out, err, "tracelon roots");
+  std::string failure;
+  if (options.png && !unit.dr.SavePng(*options.png, failure)) {
+    err << "tracelon roots: " << failure << '\n';
+    written = false;
+  }
+  return messages.AnyShown() || !written ? 1 : 0;
+}
+
+int RunRootsCommand(const std::vector<std::string>& args) {
+  return RunRootsCommand(args, std::cout, std::cerr);
+}
+
+}  // namespace tracelon

@@ -1,0 +1,75 @@
+// The three favourites files of a directory: "form.sdd" (formula F1 of every
+// entry), "form1.sdd" (formula F2) and "comm.sdd" (the comment), line i of
+// each making entry i. They are written as one: a file whose list changed is
+// replaced only together with every other file whose list changed, or none
+// is. When the three cannot be kept in step this run (one of them could not
+// be read, or another program holds them), none is written at all.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "favourites/FavouritesItems.h"
+
+namespace tracelon {
+
+enum class FavouritesList { form, form1, commin };
+
+class FavouritesFiles {
+ public:
+  // `dir`: the directory, without a trailing "/" except for the root.
+  explicit FavouritesFiles(std::string dir);
+
+  static const char* FileName(FavouritesList list);
+  const std::string& Dir() const;
+  std::string PathOf(FavouritesList list) const;
+
+  // Reads "form.sdd", "comm.sdd" and "form1.sdd", in this order, handing each
+  // list to `load` as it is read; a missing file is created empty. The first
+  // failure ends the reading and is raised: the files after it are not read,
+  // and none of the three is written while this object lives (a file that
+  // was not read must keep what it holds, and the others must stay in step
+  // with it).
+  using Loader = std::function<void(FavouritesList, FavouritesItems)>;
+  void ReadAll(const Loader& load);
+
+  // None of the files is written from now on. `notice`: what the first change
+  // of the lists tells the user (TakeNotice); the first reason given stays.
+  void KeepAsTheyAre(std::string notice);
+  bool KeptAsTheyAre() const;
+
+  // The list differs from its file: it changed since it was read or last
+  // written.
+  void Changed(FavouritesList list);
+  bool HasChanged(FavouritesList list) const;
+
+  // Once a list has changed while the files are kept as they are: the notice
+  // KeepAsTheyAre was given, the first time only. Empty otherwise.
+  std::string TakeNotice();
+
+  // Writes the files whose lists changed, as one (FavouritesSave), with the
+  // items `items` gives for each; a file whose list did not change keeps its
+  // bytes. On success no list counts as changed any more. On failure none of
+  // the files is replaced, the lists still count as changed (the next write
+  // tries again), and EWriteError says in Russian which file failed, why,
+  // and what happens to the entries; `last`: whether there is no next write
+  // (the program ends). Does nothing while the files are kept as they are.
+  // The lists `items` gives are read in place: they must outlive the call.
+  using Source = std::function<const FavouritesItems&(FavouritesList)>;
+  void WriteChanged(const Source& items, bool last = false);
+
+ private:
+  std::string dir_;
+  std::array<bool, 3> changed_{};
+  bool kept_ = false;
+  std::string notice_;
+  bool noticeGiven_ = false;
+};
+
+// The notice when the files of `dir` are held by another running program,
+// `pid` its process (0: not known).
+std::string HeldByAnotherProgramText(const std::string& dir, std::int64_t pid);
+
+}  // namespace tracelon

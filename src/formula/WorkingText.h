@@ -1,0 +1,95 @@
+// The text a formula is evaluated in while it is rewritten: a linked list of
+// characters, so that taking an operation's operands and putting its result
+// in their place cost only the characters they touch, wherever they stand.
+//
+// Nodes 0 ... size-1 are the characters of the original text in order; two
+// bounds enclose the whole text, and a parenthesised group is enclosed by its
+// "(" and ")" nodes. A result that PutResult writes is one node standing for
+// "#", its NumberToText text and "#"; it is spelt out into characters only
+// where an operand reading ends inside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numeric/NumericText.h"
+
+namespace tracelon {
+
+class WorkingText {
+ public:
+  using Node = std::uint32_t;
+
+  // std::length_error for a text beyond MaxLength characters.
+  static constexpr std::size_t MaxLength = std::size_t{1} << 26;
+
+  explicit WorkingText(std::string_view text);
+
+  Node Head() const { return head_; }  // the bound before the text: position 0
+  Node Tail() const { return tail_; }  // the bound after the text
+  Node Next(Node node) const { return nodes_[node].next; }
+  Node Prev(Node node) const { return nodes_[node].prev; }
+  bool Alive(Node node) const { return nodes_[node].alive; }
+  // Whether the original characters first ... first + count - 1 are all still
+  // there (and so still stand together).
+  bool AllAlive(Node first, std::size_t count) const;
+  bool IsResult(Node node) const { return nodes_[node].kind == Kind::Result; }
+  // A "#", or a result, which begins and ends with one.
+  bool IsMark(Node node) const;
+  // The character of a node that is not a result.
+  char Character(Node node) const { return nodes_[node].character; }
+
+  // Inserts a character before `at`; returns its node.
+  Node InsertCharacter(Node at, char character);
+  // Removes the nodes first ... last, which stand in this order.
+  void Remove(Node first, Node last);
+  void Remove(Node node) { Remove(node, node); }
+
+  // The operand right of p, in the text that ends before `end`: the opening
+  // mark is taken to be the node after p, the closing mark is the first "#"
+  // after that, or the end. What stands between is read with
+  // TryTextToNumber. On success the opening mark through the closing mark are
+  // removed; false leaves the text as it was.
+  bool TakeRightOperand(Node p, Node end, Extended& value);
+  // The operand left of the operator p, in the text that begins after
+  // `begin`: the closing mark is taken to be the node before p, the opening
+  // mark is the nearest "#" before that. What stands between is read as a
+  // number. On success the opening mark through the closing mark are removed;
+  // false (also when no "#" stands there) leaves the text as it was.
+  bool TakeLeftOperand(Node p, Node begin, Extended& value);
+  // Inserts "#", NumberToText(value), "#" before `at`.
+  void PutResult(Node at, Extended value);
+
+  // The whole text as characters, results spelt out.
+  std::string Text() const;
+
+ private:
+  enum class Kind : std::uint8_t { Character, Result, Bound };
+
+  struct NodeData {
+    Node prev = 0;
+    Node next = 0;
+    std::uint32_t textStart = 0;  // of a result, in resultText_
+    std::uint8_t textLength = 0;  // of a result
+    char character = 0;
+    Kind kind = Kind::Character;
+    bool alive = true;
+  };
+
+  Node NewNode(Kind kind, Node at);
+  std::string_view ResultText(Node node) const;
+  bool ReadResult(Node node, Extended& value) const;
+  // Replaces a result by its characters, leaving out its opening or its
+  // closing mark.
+  void SpellOut(Node node, bool keepOpening, bool keepClosing);
+
+  std::vector<NodeData> nodes_;
+  std::string resultText_;  // the texts of all results, one after another
+  std::string number_;      // an operand's characters while it is read
+  Node head_ = 0;
+  Node tail_ = 0;
+};
+
+}  // namespace tracelon

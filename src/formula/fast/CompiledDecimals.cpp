@@ -1,0 +1,578 @@
+#include "formula/fast/CompiledDecimals.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "formula/fast/CompiledMaths.h"
+#include "formula/fast/DecimalMaths.h"
+#include "formula/fast/DecimalRounding.h"
+#include "numeric/Maths.h"
+
+namespace tracelon {
+
+namespace {
+
+using decimal_maths::ExponentBound;
+using short_decimal::DigitsBeyond;
+using short_decimal::IntegerPowers;
+
+static_assert(CompiledDecimals::Lanes == decimal_maths::MostLanes);
+
+constexpr Extended NearZero = 1e-10L;
+
+bool WithinBound(int32_t exponent) {
+  return exponent >= -ExponentBound && exponent <= ExponentBound;
+}
+
+// Error bounds relative to a result, with room to spare. A value read back
+// from its text is within 2^-64 of its decimal, and each extended operation
+// adds 2^-64 of its result: a product of two read back values is within
+// 3 * 2^-64 of the product of their decimals, a quotient likewise, and the
+// product or quotient of the digits alone, taken in extended, within 2^-64.
+constexpr double ProductMargin = 0x1p-62;      // exact digits against the extended product
+constexpr double ApproximateMargin = 0x1p-61;  // digits in extended against the same
+
+uint64_t Magnitude(int64_t digits) {
+  return digits < 0 ? 0 - static_cast<uint64_t>(digits) : static_cast<uint64_t>(digits);
+}
+
+// The 15-digit rounding of a value the rewriting has computed exactly as the
+// program would.
+[[gnu::always_inline]] inline bool Exactly(Extended value, ShortDecimal& r) {
+  return TryShortDecimal(value, 0, 0, r);
+}
+
+// The operation as the program takes it, in extended arithmetic on the
+// values a's and b's texts read back as, and its 15-digit rounding.
+bool ExtendedOperation(CompiledOpCode code, const ShortDecimal& a, const ShortDecimal& b,
+                       ShortDecimal& r) {
+  Extended left = 0;
+  Extended right = 0;
+  if (!TryExtendedOf(a, left) || (IsBinary(code) && !TryExtendedOf(b, right))) return false;
+  Extended value = 0;
+  return ApplyOperation(code, left, right, value) && Exactly(value, r);
+}
+
+// The product where it has at most 15 digits, or is zero: true, with r;
+// false where Product has more to do.
+[[gnu::always_inline]] inline bool ShortProduct(const ShortDecimal& a, const ShortDecimal& b,
+                                                ShortDecimal& r) {
+  if (a.digits == 0 || b.digits == 0) {
+    r = {};  // a product with 0 is 0, whose text has no sign
+    return true;
+  }
+  const int32_t exponent = a.exponent + b.exponent;
+  if (!WithinBound(exponent)) return false;
+  int64_t exact = 0;
+  if (!__builtin_mul_overflow(a.digits, b.digits, &exact) &&
+      Magnitude(exact) < static_cast<uint64_t>(DigitsBeyond)) {
+    // At most 15 digits: far from every rounding boundary.
+    r = {exact, exponent};
+    return true;
+  }
+  return false;
+}
+
+bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+  if (ShortProduct(a, b, r)) return true;
+  const int32_t exponent = a.exponent + b.exponent;
+  if (!WithinBound(exponent)) return false;
+  const bool negative = (a.digits < 0) != (b.digits < 0);
+  // Exact in 128 bits: below 10^30.
+  const unsigned __int128 product =
+      static_cast<unsigned __int128>(Magnitude(a.digits)) * Magnitude(b.digits);
+  // As two doubles: the 50 bits from 2^50 up and the 50 below, each exact,
+  // summed into high and low.
+  constexpr uint64_t LowBits = (uint64_t{1} << 50) - 1;
+  const double upper = static_cast<double>(static_cast<int64_t>(product >> 50)) * 0x1p50;
+  const double lower =
+      static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(product) & LowBits));
+  const double high = upper + lower;
+  const double low = lower - (high - upper);
+  if (TryShortDecimal(negative ? -high : high, negative ? -low : low, high * ProductMargin,
+                      exponent, r)) {
+    return true;
+  }
+  return ExtendedOperation(CompiledOpCode::Multiply, a, b, r);
+}
+
+// Whether a / b is taken here. A divisor below 1e-10 is refused by the
+// rewriting (and so is one whose value reads back as below NearZero: the
+// same divisors, decimals of 15 digits lying further apart than extended
+// values): left to the program.
+bool Divides(const ShortDecimal& a, const ShortDecimal& b) {
+  const uint64_t divisor = Magnitude(b.digits);
+  const int32_t below = -10 - b.exponent;  // 1e-10 = 10^below units of the divisor
+  if (divisor == 0 || (below > 0 && (below > 15 || divisor < IntegerPowers[below]))) return false;
+  return a.digits == 0 || WithinBound(a.exponent - b.exponent);
+}
+
+bool Quotient(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+  if (!Divides(a, b)) return false;
+  if (a.digits == 0) {
+    r = {};
+    return true;
+  }
+  const int32_t exponent = a.exponent - b.exponent;
+  // The digits' quotient in extended, within 2^-64 of it.
+  const Extended approximate = static_cast<Extended>(a.digits) / static_cast<Extended>(b.digits);
+  if (TryShortDecimal(approximate, static_cast<double>(std::fabs(approximate)) * ApproximateMargin,
+                      exponent, r)) {
+    return true;
+  }
+  return ExtendedOperation(CompiledOpCode::Divide, a, b, r);
+}
+
+}  // namespace
+
+std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& program,
+                                                        std::optional<LaneSet> lanes) {
+  if (!program.patterns.empty()) return std::nullopt;
+  CompiledDecimals decimals;
+  if (lanes && ProcessorHas(*lanes)) decimals.lanes_ = lanes;
+  const std::size_t slotCount = program.initialSlots.size();
+  decimals.slots_.assign(slotCount * Lanes, ShortDecimal{});
+  // Per slot: x, a result already computed, or a constant found usable.
+  std::vector<bool> known(slotCount, false);
+  known[CompiledProgram::VariableSlot] = true;
+  // A group of one value is that value (or its negation): its slot reads
+  // the value's own.
+  std::vector<int32_t> source(slotCount);
+  for (std::size_t i = 0; i < slotCount; ++i) source[i] = static_cast<int32_t>(i);
+  auto use = [&](int32_t& slot) {
+    slot = source[slot];
+    if (known[slot]) return true;
+    const Extended constant = program.initialSlots[slot];
+    if (std::isnan(constant)) return false;  // a text that reads as no number
+    ShortDecimal d;
+    Extended back = 0;
+    // A constant typed with more digits than are written back stays what it
+    // is, which no short decimal reproduces.
+    if (!TryShortDecimal(constant, 0, 0, d) || !TryExtendedOf(d, back) ||
+        std::memcmp(&back, &constant, 10) != 0) {
+      return false;
+    }
+    std::fill_n(decimals.slots_.begin() + static_cast<std::ptrdiff_t>(slot) * Lanes, Lanes,
+                WithoutTrailingZeros(d));
+    known[slot] = true;
+    return true;
+  };
+  // Whether x reaches the slot through sums and absolute values alone, and
+  // whether the slot holds a value of many digits: a function's, a
+  // quotient's, or anything computed from one.
+  std::vector<bool> fromVariable(slotCount, false);
+  std::vector<bool> wide(slotCount, false);
+  fromVariable[CompiledProgram::VariableSlot] = true;
+  // x loses the zeros at the end of its digits where a product or quotient
+  // of short decimals takes it, or such a value as reaches it: those stay
+  // within 64 bits or round quickly. Where a wide value is the other side
+  // the product is wide anyway.
+  auto takes = [&](int32_t slot, int32_t other) {
+    if (fromVariable[slot] && !wide[other]) decimals.trimsVariable_ = true;
+  };
+  auto isTwo = [&](int32_t slot) {
+    return slot != CompiledProgram::VariableSlot && program.initialSlots[slot] == 2;
+  };
+  auto add = [&](Op decimal, int32_t result) {
+    decimal.result = result;
+    known[result] = true;
+    decimals.ops_.push_back(decimal);
+  };
+  const auto sum = [&](const CompiledOp& op, const std::vector<CompiledTerm>& terms) {
+    if (terms.empty() || (terms.size() == 1 && !terms[0].minus)) {
+      // Nothing: 0, whose slot holds it already; one value: itself.
+      if (!terms.empty()) source[op.result] = terms[0].slot;
+      known[op.result] = true;
+      return true;
+    }
+    for (const CompiledTerm& term : terms) {
+      if (fromVariable[term.slot]) fromVariable[op.result] = true;
+      if (wide[term.slot]) wide[op.result] = true;
+    }
+    Op decimal;
+    if (terms.size() == 1) {
+      decimal.code = Code::Negate;
+      decimal.a = terms[0].slot;
+    } else {
+      decimal.code = Code::Sum;
+      decimal.firstTerm = static_cast<int32_t>(decimals.terms_.size());
+      decimal.termCount = static_cast<int32_t>(terms.size());
+      decimals.terms_.insert(decimals.terms_.end(), terms.begin(), terms.end());
+    }
+    add(decimal, op.result);
+    return true;
+  };
+  const auto operation = [&](CompiledOp op) {
+    if (!use(op.a)) return false;
+    if (IsBinary(op.code) && !use(op.b)) return false;
+    Op decimal;
+    decimal.a = op.a;
+    decimal.b = op.b;
+    if (op.code == CompiledOpCode::Multiply || op.code == CompiledOpCode::Power ||
+        op.code == CompiledOpCode::Divide) {
+      takes(op.a, op.b);
+      takes(op.b, op.a);
+    }
+    switch (op.code) {
+      case CompiledOpCode::Multiply:
+        wide[op.result] = wide[op.a] || wide[op.b];
+        break;
+      case CompiledOpCode::Power:
+        wide[op.result] = !isTwo(op.b) || wide[op.a];
+        break;
+      case CompiledOpCode::Abs:
+        fromVariable[op.result] = fromVariable[op.a];
+        wide[op.result] = wide[op.a];
+        break;
+      default:
+        wide[op.result] = true;
+        break;
+    }
+    switch (op.code) {
+      case CompiledOpCode::Multiply:
+        decimal.code = Code::Multiply;
+        break;
+      case CompiledOpCode::Power:
+        // The square is one product, as the power takes it.
+        decimal.code = isTwo(op.b) ? Code::Square : Code::Function;
+        break;
+      case CompiledOpCode::Divide:
+        decimal.code = Code::Divide;
+        break;
+      case CompiledOpCode::Abs:
+        decimal.code = Code::Abs;
+        break;
+      default:
+        decimal.code = Code::Function;
+        break;
+    }
+    decimal.function = op.code;
+    add(decimal, op.result);
+    return true;
+  };
+  const auto output = [&](const std::vector<CompiledTerm>& terms) {
+    decimals.outputTerms_ = terms;
+    return true;
+  };
+  if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
+  // From slots to where their lanes start.
+  for (Op& built : decimals.ops_) {
+    built.a *= Lanes;
+    built.b *= Lanes;
+    built.result *= Lanes;
+  }
+  for (Term& term : decimals.terms_) term.slot *= Lanes;
+  for (Term& term : decimals.outputTerms_) term.slot *= Lanes;
+  return decimals;
+}
+
+namespace {
+
+// The sum as the rewriting takes it, 0 plus or minus each value in turn in
+// extended arithmetic, and its 15-digit rounding.
+template <typename TermIt>
+[[gnu::noinline]] bool ExtendedSum(TermIt first, int count, const ShortDecimal* slot,
+                                   ShortDecimal& r) {
+  Extended sum = 0;
+  for (TermIt term = first; term != first + count; ++term) {
+    Extended v = 0;
+    if (!TryExtendedOf(slot[term->slot], v)) return false;
+    sum = term->minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
+  }
+  return Exactly(sum, r);
+}
+
+// The same in integers, where the values' digits line up within 64 bits. The
+// extended sum strays from the exact one by at most 2^-64 of each value read
+// back and of each partial sum: (count + 1) 2^-64 times the sum of the
+// magnitudes, which must stay well below the rounding's step. Fixed, where
+// not 0, is the count known in advance, which leaves no loop in a short sum.
+template <int Fixed, typename TermIt>
+[[gnu::always_inline]] inline bool DecimalSum(TermIt first, int runCount, const ShortDecimal* slot,
+                                              ShortDecimal& r) {
+  const int count = Fixed > 0 ? Fixed : runCount;
+  int32_t lowest = std::numeric_limits<int32_t>::max();
+  for (int i = 0; i < count; ++i) {
+    const ShortDecimal& d = slot[first[i].slot];
+    if (d.digits != 0 && d.exponent < lowest) lowest = d.exponent;
+  }
+  if (lowest == std::numeric_limits<int32_t>::max()) {
+    r = {};  // nothing but zeros
+    return true;
+  }
+  int64_t sum = 0;
+  double magnitudes = 0;
+  for (int i = 0; i < count; ++i) {
+    const ShortDecimal& d = slot[first[i].slot];
+    if (d.digits == 0) continue;
+    const int32_t shift = d.exponent - lowest;
+    int64_t aligned = 0;
+    if (shift > 18 ||
+        __builtin_mul_overflow(d.digits, static_cast<int64_t>(IntegerPowers[shift]), &aligned)) {
+      return ExtendedSum(first, count, slot, r);
+    }
+    if (first[i].minus ? __builtin_sub_overflow(sum, aligned, &sum)
+                       : __builtin_add_overflow(sum, aligned, &sum)) {
+      return ExtendedSum(first, count, slot, r);
+    }
+    magnitudes += std::fabs(static_cast<double>(aligned));
+  }
+  // In units of 10^lowest; 2^-63 for 2^-64, with room for the doubles'.
+  const double margin = (count + 1) * magnitudes * 0x1p-63;
+  const uint64_t magnitude = Magnitude(sum);
+  if (magnitude < static_cast<uint64_t>(DigitsBeyond)) {
+    // Exact in at most 15 digits; the finest step near it is above
+    // 10^-16 of it.
+    if (margin < 5e-17 * static_cast<double>(magnitude)) {
+      r = {sum, lowest};
+      return true;
+    }
+  }
+  // More digits, or a sum near zero: its rounding, where the margin allows
+  // (the conversion back to an integer stays within 64 bits).
+  if (magnitude >= (uint64_t{1} << 62)) return ExtendedSum(first, count, slot, r);
+  const double high = static_cast<double>(sum);
+  const double low = static_cast<double>(sum - static_cast<int64_t>(high));
+  if (TryShortDecimal(high, low, margin, lowest, r)) return true;
+  return ExtendedSum(first, count, slot, r);
+}
+
+// A sum of two nonzero values whose digits line up within 64 bits and do
+// not cancel: exact, true with r; false where DecimalSum has more to do.
+// The digits' magnitudes sum to at most 128 times the result's, which keeps
+// DecimalSum's margin below the rounding's step: it would decide the same.
+[[gnu::always_inline]] inline bool ShortSum(const CompiledTerm* terms, const ShortDecimal* slot,
+                                            ShortDecimal& r) {
+  ShortDecimal a = slot[terms[0].slot];
+  ShortDecimal b = slot[terms[1].slot];
+  if (terms[0].minus) a.digits = -a.digits;
+  if (terms[1].minus) b.digits = -b.digits;
+  // a the one with the higher exponent, put in units of b's.
+  if (a.exponent < b.exponent) std::swap(a, b);
+  const int32_t shift = a.exponent - b.exponent;
+  if (a.digits == 0 || b.digits == 0 || shift > 18) return false;
+  int64_t aligned = 0;
+  int64_t sum = 0;
+  if (__builtin_mul_overflow(a.digits, static_cast<int64_t>(IntegerPowers[shift]), &aligned) ||
+      __builtin_add_overflow(aligned, b.digits, &sum)) {
+    return false;
+  }
+  uint64_t magnitude = Magnitude(sum);
+  if (Magnitude(aligned) + Magnitude(b.digits) > 128 * magnitude) return false;
+  int32_t exponent = b.exponent;
+  // More digits, the last ones zeros, as the sums of values with zeros at
+  // the end of their digits mostly are: fifteen. The margin, below 4.2e-17
+  // of the sum, stays below half a unit, the finest step near it.
+  while (magnitude >= static_cast<uint64_t>(DigitsBeyond)) {
+    if (magnitude % 10 != 0) return false;
+    magnitude /= 10;
+    sum /= 10;
+    ++exponent;
+  }
+  r = {sum, exponent};
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// The maths of one value, by the program's own code, in extended
+// arithmetic.
+bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal& b,
+              ShortDecimal& r) {
+  // The maths takes the value the text reads back as.
+  Extended v = 0;
+  if (!TryExtendedOf(a, v)) return false;
+  Extended value = 0;
+  Extended error = 0;
+  switch (function) {
+    case CompiledOpCode::Sin:
+      if (compiled_maths::ShiftedSine(v, 0, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Sin(v), r);
+    case CompiledOpCode::Cos:
+      if (compiled_maths::ShiftedSine(v, 1, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Cos(v), r);
+    case CompiledOpCode::Exp:
+      if (compiled_maths::Exponential(v, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Exp(v), r);
+    case CompiledOpCode::Ln:
+      if (!(v >= NearZero)) return false;
+      if (compiled_maths::Logarithm(v, value, error) &&
+          TryShortDecimal(value, static_cast<double>(error), 0, r)) {
+        return true;
+      }
+      return Exactly(Ln(v), r);
+    default:
+      return ExtendedOperation(function, a, b, r);
+  }
+}
+
+// decided[i] = decided[i] && (taken[i] || step(i)) for i below count;
+// whether any is left. Eight flags at a time where every one decided is
+// taken, as nearly all are.
+template <typename Step>
+[[gnu::always_inline]] inline bool Settle(int count, bool* decided, const bool* taken, Step step) {
+  constexpr uint64_t Ones = 0x0101010101010101;
+  bool any = false;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t flags = 0;
+    uint64_t took = 0;
+    std::memcpy(&flags, decided + i, 8);
+    std::memcpy(&took, taken + i, 8);
+    if ((flags & (took ^ Ones)) != 0) {
+      for (int j = i; j < i + 8; ++j) {
+        if (decided[j] && !taken[j]) decided[j] = step(j);
+      }
+      std::memcpy(&flags, decided + i, 8);
+    }
+    any = any || flags != 0;
+  }
+  for (; i < count; ++i) {
+    if (decided[i] && !taken[i]) decided[i] = step(i);
+    any = any || decided[i];
+  }
+  return any;
+}
+
+}  // namespace
+
+void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
+                                bool* decided) const {
+  ShortDecimal* slot = slots_.data();
+  ShortDecimal* variable = slot + CompiledProgram::VariableSlot * Lanes;
+  bool any = false;
+  for (int i = 0; i < count; ++i) {
+    ShortDecimal v;
+    decided[i] = TryShortDecimalOfStored(xs[i], v);
+    variable[i] = v;
+    any = any || decided[i];
+  }
+  // Products of x stay within 64 bits where its digits are few. A pass of
+  // its own: the processor overlaps the points of a short loop better.
+  if (trimsVariable_) {
+    if (lanes_) {
+      decimal_maths::TrimDecimals(*lanes_, variable, decimal_maths::Padded(count));
+    } else {
+      for (int i = 0; i < count; ++i) variable[i] = WithoutTrailingZeros(variable[i]);
+    }
+  }
+  for (const Op& op : ops_) {
+    if (!any) return;
+    ShortDecimal* r = slot + op.result;
+    const ShortDecimal* a = slot + op.a;
+    const ShortDecimal* b = slot + op.b;
+    switch (op.code) {
+      case Code::Multiply:
+      case Code::Square: {
+        const ShortDecimal* by = op.code == Code::Square ? a : b;
+        // Products of few digits first; the others in double-double lanes
+        // where they decide them, then in wider integers and extended.
+        bool wide[Lanes];
+        bool anyWide = false;
+        for (int i = 0; i < count; ++i) {
+          wide[i] = decided[i] && !ShortProduct(a[i], by[i], r[i]);
+          anyWide = anyWide || wide[i];
+        }
+        if (!anyWide) break;
+        bool rounded[Lanes] = {};
+        ShortDecimal products[Lanes];
+        if (lanes_)
+          decimal_maths::TryProducts(*lanes_, a, by, decimal_maths::Padded(count), products,
+                                     rounded);
+        any = false;
+        for (int i = 0; i < count; ++i) {
+          if (wide[i]) {
+            if (rounded[i] && WithinBound(a[i].exponent + by[i].exponent)) {
+              r[i] = products[i];
+            } else {
+              decided[i] = Product(a[i], by[i], r[i]);
+            }
+          }
+          any = any || decided[i];
+        }
+        break;
+      }
+      case Code::Divide: {
+        // In double-double lanes where they decide the quotients; the others
+        // in extended.
+        bool rounded[Lanes] = {};
+        if (lanes_) {
+          decimal_maths::TryQuotients(*lanes_, a, b, decimal_maths::Padded(count), r, rounded);
+        }
+        any = Settle(count, decided, rounded, [&](int i) { return Quotient(a[i], b[i], r[i]); });
+        break;
+      }
+      case Code::Abs:
+        for (int i = 0; i < count; ++i) {
+          r[i] = {a[i].digits < 0 ? -a[i].digits : a[i].digits, a[i].exponent};
+        }
+        break;
+      case Code::Negate:
+        for (int i = 0; i < count; ++i) r[i] = {-a[i].digits, a[i].exponent};
+        break;
+      case Code::Sum: {
+        const Term* first = terms_.data() + op.firstTerm;
+        const int terms = op.termCount;
+        if (terms == 2) {
+          // Sums of two in lanes where they decide them, the others by
+          // ShortSum or in wider integers and extended.
+          bool summed[Lanes] = {};
+          if (lanes_) {
+            decimal_maths::TrySums(*lanes_, slot + first[0].slot, slot + first[1].slot,
+                                   first[0].minus, first[1].minus, decimal_maths::Padded(count), r,
+                                   summed);
+          }
+          any = Settle(count, decided, summed, [&](int i) {
+            return ShortSum(first, slot + i, r[i]) || DecimalSum<2>(first, 2, slot + i, r[i]);
+          });
+        } else {
+          constexpr bool None[Lanes] = {};
+          any = Settle(count, decided, None,
+                       [&](int i) { return DecimalSum<0>(first, terms, slot + i, r[i]); });
+        }
+        break;
+      }
+      case Code::Function: {
+        // In double-double lanes where they decide the results; the others
+        // in extended.
+        bool rounded[Lanes] = {};
+        if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
+          decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, decimal_maths::Padded(count),
+                                             r, rounded);
+        }
+        any = Settle(count, decided, rounded,
+                     [&](int i) { return Function(op.function, a[i], b[i], r[i]); });
+        break;
+      }
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!decided[i]) continue;
+    Extended sum = 0;
+    for (const Term& term : outputTerms_) {
+      Extended v = 0;
+      if (!TryExtendedOf(slot[term.slot + i], v)) {
+        decided[i] = false;
+        break;
+      }
+      // Values below 1e42 in magnitude: no sum of them overflows.
+      sum = term.minus ? sum - v : sum + v;
+    }
+    if (decided[i]) outputs[i] = sum;
+  }
+}
+
+}  // namespace tracelon

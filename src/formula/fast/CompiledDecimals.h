@@ -1,0 +1,71 @@
+// The operations of a compiled program over short decimals, for the points
+// where every operation succeeds. Every value the rewriting writes back is a
+// decimal of at most 15 digits; here it is held as that decimal, so that sums
+// and products of such values are exact in integers and their 15-digit
+// rounding costs nothing, while the maths takes the value the text reads
+// back as. Where an operation could fail, raise or round otherwise than the
+// text does, this gives up and the caller decides in the rewriting's order.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "formula/fast/CompiledProgram.h"
+#include "formula/fast/ShortDecimal.h"
+#include "formula/fast/simd/LaneSet.h"
+#include "numeric/NumericText.h"
+
+namespace tracelon {
+
+class CompiledDecimals {
+ public:
+  // Nothing for a program that fails for every x, reads x through patterns,
+  // or holds a constant that is not a short decimal in the range taken here.
+  // The maths, products and quotients run in lanes of the set named (by
+  // default the widest the processor has), in extended arithmetic where none
+  // is named or the processor lacks it, with the same results.
+  static std::optional<CompiledDecimals> Build(const CompiledProgram& program,
+                                               std::optional<LaneSet> lanes = ProcessorLanes());
+
+  // Points taken at a time.
+  static constexpr int Lanes = 64;
+
+  // For each x of xs[0 .. count), count at most Lanes: decided true, with
+  // its output, where every operation succeeded and each written back value
+  // was decided here; false (output untouched) otherwise. The operations go
+  // one at a time over all the points, which keeps the processor busy with
+  // points that do not wait for each other. Math failures may leave it too,
+  // with decided in any state and outputs untouched. Not for use from two
+  // threads at once.
+  void Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) const;
+
+ private:
+  // Function: any other operation, by the program's own code.
+  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Negate, Sum, Function };
+
+  struct Op {
+    Code code = Code::Function;
+    CompiledOpCode function = CompiledOpCode::Fail;  // for Function
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t result = 0;
+    int32_t firstTerm = 0;  // a sum's terms
+    int32_t termCount = 0;
+  };
+
+  using Term = CompiledTerm;
+
+  std::vector<Op> ops_;
+  std::vector<Term> terms_;
+  std::vector<Term> outputTerms_;
+  // x without the zeros at the end of its digits, for the products and
+  // quotients of short decimals that it reaches.
+  bool trimsVariable_ = false;
+  std::optional<LaneSet> lanes_;
+  // Lanes values per slot, slot after slot: slot 0 holds the points' x, the
+  // constants are in place in every lane.
+  mutable std::vector<ShortDecimal> slots_;
+};
+
+}  // namespace tracelon

@@ -1,0 +1,137 @@
+// Sine, cosine, exponential and natural logarithm of short decimals, and
+// their products and quotients, in double-double arithmetic, eight decimals
+// at a time, each with a bound of its distance from what the extended
+// routines of Maths.h or the extended operations give for the values the
+// decimals' texts read back as. The lanes run in the set of instructions the
+// caller names, one the processor has: the same kernels (DecimalKernels.inc)
+// over four-double AVX2 vectors (Avx2Lanes.inc) or eight-double AVX-512
+// vectors (Avx512Lanes.inc), compiled in DecimalMaths.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "formula/fast/CompiledMaths.h"
+#include "formula/fast/CompiledProgram.h"
+#include "formula/fast/ShortDecimal.h"
+#include "formula/fast/simd/LaneSet.h"
+
+namespace tracelon::decimal_maths {
+
+using compiled_maths::DoubleDouble;
+
+// The lanes taken at a time.
+inline constexpr int Width = 8;
+
+// Counts rounded up to whole groups of Width.
+constexpr int Padded(int count) { return (count + Width - 1) / Width * Width; }
+
+// Adding and subtracting it rounds to an integer below 2^51; the sum's bits
+// less its own are that integer.
+constexpr double RoundingMagic = 0x1.8p52;
+
+// 10^q as a double-double to some 106 bits, q = -PowerRange ... PowerRange:
+// the top 53 of its 128 bits rounded, and the rest.
+inline constexpr int PowerRange = 30;
+
+constexpr DoubleDouble PowerOf(int q) {
+  using Wide = unsigned __int128;
+  const short_decimal::WidePower wide = short_decimal::WidePowerOfTen(q);
+  // Rounded to nearest, ties to even, as the compiler reads "1e23".
+  const Wide dropped = wide.mantissa & ((Wide{1} << 75) - 1);
+  constexpr Wide Half = Wide{1} << 74;
+  Wide top = wide.mantissa >> 75;
+  if (dropped > Half || (dropped == Half && (top & 1))) ++top;
+  const __int128 rest = static_cast<__int128>(wide.mantissa) - static_cast<__int128>(top << 75);
+  auto scaled = [](double v, int power) {
+    for (; power > 0; --power) v *= 2;
+    for (; power < 0; ++power) v /= 2;
+    return v;
+  };
+  return {scaled(static_cast<double>(top), wide.exponent + 75),
+          scaled(static_cast<double>(rest), wide.exponent)};
+}
+
+constexpr auto MakePowers() {
+  struct Table {
+    DoubleDouble entries[2 * PowerRange + 1];
+  } table{};
+  for (int q = -PowerRange; q <= PowerRange; ++q) table.entries[q + PowerRange] = PowerOf(q);
+  return table;
+}
+
+inline constexpr auto Powers = MakePowers();
+
+// The read back value is within 2^-64 of the decimal: the results stray by
+// the derivative times that. The extended routines' own error and the
+// double-double arithmetic's, relative to the magnitudes summed, are well
+// within 2^-60 of them; 2^-84 covers the rest near zero.
+constexpr double ReadBackSpread = 0x1.02p-64;
+constexpr double RelativeError = 0x1p-60;
+constexpr double AbsoluteError = 0x1p-84;
+
+// pi/64 = PiBy64[0] + PiBy64[1] + PiBy64[2] and ln 2/64 likewise, to some
+// 160 bits.
+constexpr double PiBy64[3] = {0x1.921fb54442d18p-5, 0x1.1a62633145c07p-59, -0x1.f1976b7ed8fbcp-115};
+constexpr double Ln2By64[3] = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62, 0x1.7b57a079a1934p-117};
+constexpr double SixtyFourByPi = 0x1.45f306dc9c883p+4;
+constexpr double SixtyFourByLn2 = 0x1.71547652b82fep+6;
+
+// floor(b log10 2) is the decade of 2^b, b within the rounding's binary
+// exponents.
+constexpr double Log10Of2 = 0.30102999566398119521;
+
+constexpr bool DecadesFromLog10Of2() {
+  for (int b = short_decimal::LowestBinary; b <= short_decimal::HighestBinary; ++b) {
+    const double product = b * Log10Of2;
+    const int truncated = static_cast<int>(product);
+    const int floor = truncated - (product < truncated ? 1 : 0);
+    if (floor != short_decimal::Decades.entries[b - short_decimal::LowestBinary]) return false;
+  }
+  return true;
+}
+static_assert(DecadesFromLog10Of2());
+
+// The functions taken here.
+inline bool IsRoundedFunction(CompiledOpCode function) {
+  return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
+         function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
+}
+
+// Per mask of the lanes, their flags as eight bytes.
+constexpr auto MakeFlagBytes() {
+  struct Table {
+    uint64_t entries[1 << Width];
+  } table{};
+  for (int mask = 0; mask < (1 << Width); ++mask) {
+    for (int i = 0; i < Width; ++i) table.entries[mask] |= uint64_t((mask >> i) & 1) << (8 * i);
+  }
+  return table;
+}
+
+inline constexpr auto FlagBytes = MakeFlagBytes();
+
+// Products and quotients add and subtract exponents: beyond these the value
+// is no longer read back here anyway (10^27 at most), and the exponents stay
+// far from overflowing.
+inline constexpr int32_t ExponentBound = 60;
+
+// The most decimals taken at a time.
+inline constexpr int MostLanes = 64;
+static_assert(MostLanes % Width == 0);
+
+// The entry points, in the set of instructions named, which the processor
+// must have (ProcessorHas): ProductLanes, QuotientLanes, FunctionLanes and
+// SumLanes of DecimalKernels.inc, where each is described.
+void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
+                 ShortDecimal* r, bool* decided);
+void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
+                  ShortDecimal* r, bool* decided);
+void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
+                         ShortDecimal* r, bool* decided);
+void TrySums(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, bool minusA, bool minusB,
+             int count, ShortDecimal* r, bool* decided);
+// WithoutTrailingZeros of d[0 ... count), count a multiple of Width up to
+// MostLanes (TrimLanes).
+void TrimDecimals(LaneSet set, ShortDecimal* d, int count);
+
+}  // namespace tracelon::decimal_maths

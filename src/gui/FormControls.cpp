@@ -1,0 +1,79 @@
+#include "gui/FormControls.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include "gui/WindowPlacer.h"
+
+namespace tracelon {
+
+namespace {
+
+// Fonts are made no smaller than this to fit a label.
+constexpr double SmallestPointSize = 6.0;
+constexpr double PointSizeStep = 0.25;
+constexpr int SmallestPixelSize = 8;
+
+// One step smaller, or false when the font is as small as it may get.
+bool MakeSmaller(QFont& font) {
+  if (font.pointSizeF() > 0) {
+    if (font.pointSizeF() - PointSizeStep < SmallestPointSize) return false;
+    font.setPointSizeF(font.pointSizeF() - PointSizeStep);
+    return true;
+  }
+  if (font.pixelSize() - 1 < SmallestPixelSize) return false;
+  font.setPixelSize(font.pixelSize() - 1);
+  return true;
+}
+
+const char* const GroupStyle =
+    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+    " left: 7px; padding: 0px 1px; }";
+
+}  // namespace
+
+QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title,
+                      const QRect& geometry) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setStyleSheet(QString::fromLatin1(GroupStyle));
+  group->setGeometry(geometry);
+  return group;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                   int right) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(left, top);
+  label->adjustSize();
+  if (right < 0) right = parent->width() - 4;
+  QFont font = label->font();
+  while (left + label->width() > right && MakeSmaller(font)) {
+    label->setFont(font);
+    label->adjustSize();
+  }
+  return label;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
+                         const QRect& geometry) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  return button;
+}
+
+void ShowInFront(QWidget& window) {
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
+void CentreOnScreen(QWidget& window) { WindowPlacer::Place(window, &WindowPlacer::Centred); }
+
+}  // namespace tracelon

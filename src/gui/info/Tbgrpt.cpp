@@ -1,0 +1,48 @@
+#include "gui/info/Tbgrpt.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "gui/FormControls.h"
+
+namespace tracelon {
+
+Tbgrpt::Tbgrpt(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+  setObjectName(QStringLiteral("bgrpt"));
+  setWindowTitle(QStringLiteral("Bug report."));
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setModal(false);
+  setFixedSize(313, 214);
+  CentreOnScreen(*this);
+
+  Bevel1 = new QFrame(this);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1->setGeometry(8, 8, 297, 161);
+
+  // The labels stand inside the bevel.
+  constexpr int Right = 8 + 297 - 4;
+  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Ошибки."), 120, 16, Right);
+  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Отсутствует справка по работе с программой"),
+                      16, 32, Right);
+  Label3 = PlaceLabel(this, "Label3", QStringLiteral("Благодарности."), 120, 64, Right);
+  Label4 = PlaceLabel(this, "Label4", QStringLiteral("Преподавателю курса численных методов"), 16,
+                      88, Right);
+  Label5 = PlaceLabel(this, "Label5", QStringLiteral("за интересный курс лекций."), 16, 104, Right);
+  Label6 = PlaceLabel(this, "Label6", QStringLiteral("* Отдельное спасибо за предоставленное"), 16,
+                      128, Right);
+  Label7 = PlaceLabel(this, "Label7", QStringLiteral("машинное время."), 24, 144, Right);
+
+  OKBtn = PlaceButton(this, "OKBtn", QStringLiteral("OK"), QRect(119, 180, 75, 25));
+  OKBtn->setDefault(true);
+  connect(OKBtn, &QPushButton::clicked, this, &Tbgrpt::OKBtnClick);
+}
+
+void Tbgrpt::ShowWindow() { ShowInFront(*this); }
+
+void Tbgrpt::OKBtnClick() { close(); }
+
+}  // namespace tracelon

@@ -1,0 +1,101 @@
+// The root search of the analysis window: F = F1 - F2 is scanned over the x
+// range with the step h for sign changes, and every bracket is refined by
+// bisection and by the chord method. Plain C++: the window, the command line
+// and the tests run the same search through PlotHost and AnalysisHost.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "formula/fast/CompiledFormula.h"
+#include "numeric/NumericText.h"
+#include "plot/PlotUnit.h"
+#include "plot/WorkBudget.h"
+#include "roots/AnalysisHost.h"
+#include "roots/RootTrace.h"
+
+namespace tracelon {
+
+class RootSearch {
+ public:
+  // Guards that keep the search finite.
+  static constexpr int ChordStepLimit = 10000;
+  static constexpr Extended ScanPointLimit = 10000000;
+  // How much of a run's course is kept: the brackets, and the steps of all
+  // methods together. Counts and results are kept for every bracket kept.
+  static constexpr size_t TraceBracketLimit = 100000;
+  // The scan stops with a warning when the table has this many rows.
+  static constexpr size_t RowLimit = 100000;
+  static constexpr size_t TraceStepLimit = 200000;
+
+  // The analysis command of the button "Вычислить": plots first when
+  // unit.Plotted is not 1, then fills the table row by row, marks the roots on
+  // unit.dr and sets the caption. Its messages go to main.Messages(); a
+  // failure that the plotting passes on leaves this function before the table
+  // is touched. The whole command, its plotting included, works for at most
+  // the time of unit.work; once that is spent, the search stops where it is
+  // with a warning that says how far along x it got and how many rows the
+  // table has, keeping the rows (the one begun too) and the marks.
+  void Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+
+  // F at x: AnalysisFormula with x substituted, evaluated. A text that cannot
+  // be evaluated gives NaN, which never forms a bracket.
+  Extended AnalysisFunc(Extended x);
+
+  // F1, a minus sign and F2, prepared; kept between runs.
+  std::string AnalysisFormula;
+
+  // Results of the last run: the number of completed brackets (the count of
+  // the caption), the course of every bracket begun, and all evaluations.
+  int Count() const { return k_; }
+  const std::vector<BracketTrace>& Traces() const { return traces_; }
+  int64_t Evaluations() const { return evaluations_; }
+  // The digit argument of RoundToDigits with which the last run rounded.
+  int DigitsArgument() const { return digits_; }
+  // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
+  void SetTraceLimits(size_t brackets, size_t steps);
+  void SetRowLimit(size_t rows) { rowLimit_ = rows; }
+
+ private:
+  // AnalysisFormula compiled, used while AnalysisFormula is its text.
+  std::optional<CompiledFormula> compiled_;
+
+  enum class ZeroEnd { None, Left, Right };
+  struct Bracket {
+    Extended x1;
+    Extended x2;
+    ZeroEnd zero;
+  };
+
+  void Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+  bool ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+  Extended Bisection(const Bracket& bracket, Extended epsilon, MethodTrace& trace);
+  void Chords(const Bracket& bracket, Extended epsilon, int row, AnalysisHost& cor,
+              MethodTrace& trace);
+  std::string Cell(Extended value) const;
+  std::string WorkSpentText() const;
+  void Record(MethodTrace& trace, const IterationStep& step);
+  IterationStep* LastRecorded(MethodTrace& trace);
+
+  int k_ = 0;
+  int digits_ = 0;
+  int64_t evaluations_ = 0;
+  // The run's budget while it runs; every evaluation of F is charged to it.
+  WorkBudget* budget_ = nullptr;
+  int rows_ = 0;        // rows appended, the one begun included
+  Extended scanX_ = 0;  // the scan point reached
+  Extended xmin_ = 0;
+  Extended xmax_ = 0;
+  std::vector<BracketTrace> traces_;
+  BracketTrace scratch_;
+  bool recording_ = true;
+  size_t recordedSteps_ = 0;
+  size_t traceBracketLimit_ = TraceBracketLimit;
+  size_t traceStepLimit_ = TraceStepLimit;
+  size_t rowLimit_ = RowLimit;
+};
+
+}  // namespace tracelon
