@@ -83,7 +83,7 @@ void TracelonPoints(benchmark::State& state, const BenchFormula* formula) {
 
 void CompiledPoints(benchmark::State& state, const BenchFormula* formula) {
   tracelon::SetDecimalSeparator(',');
-  const auto compiled = tracelon::CompiledFormula::Prepare(formula->tracelon);
+  auto compiled = tracelon::CompiledFormula::Prepare(formula->tracelon);
   const std::vector<Extended>& xs = Points();
   std::vector<Extended> values(xs.size());
   std::unique_ptr<bool[]> evaluated(new bool[xs.size()]);

@@ -26,7 +26,7 @@ using namespace tracelon::differential;
 constexpr std::size_t FieldLength = 32767;
 
 void Compare(const std::string& typed, const std::string& prepared,
-             const tracelon::CompiledFormula& compiled, Extended x, Extended preset,
+             tracelon::CompiledFormula& compiled, Extended x, Extended preset,
              const Observed& expected) {
   const Observed actual = ByCompiled(compiled, x, preset);
   if (expected == actual) return;
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "formula '%s': only the rewriting refused it\n", typed.c_str());
     std::abort();
   }
-  const auto compiled = tracelon::CompiledFormula::Prepare(typed);
+  auto compiled = tracelon::CompiledFormula::Prepare(typed);
   // A text that is not compiled is evaluated point by point by the rewriting
   // itself, which one point shows; comparing the rewriting with itself at the
   // others would only double the cost of a field-long text, some 100 ms a

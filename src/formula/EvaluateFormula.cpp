@@ -24,7 +24,7 @@ namespace {
 using Node = WorkingText::Node;
 
 // What the reading notes of a group's own text: a function name (its index
-// in FormulaFunctionNames) where it begins, a "^", a "*" or "/".
+// in FormulaFunctions) where it begins, a "^", a "*" or "/".
 enum : std::uint8_t { PowerItem = 100, ProductItem = 101 };
 
 struct Item {
@@ -45,8 +45,8 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
   // first, at its first occurrence. Applying a name never makes a new one
   // occur, so the names go by in search order from the last, and each name's
   // occurrences from the left, skipping those that lost a letter.
-  for (std::size_t index = FormulaFunctionNames.size(); index-- > 0;) {
-    const std::size_t length = FormulaFunctionNames[index].size();
+  for (std::size_t index = FormulaFunctions.size(); index-- > 0;) {
+    const std::size_t length = FormulaFunctions[index].name.size();
     for (const Item& item : items) {
       if (item.kind != index || !work.AllAlive(item.node, length)) continue;
       const Node last = item.node + static_cast<Node>(length) - 1;
@@ -55,7 +55,7 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
       const Node after = work.Next(last);
       work.Remove(item.node, last);
       Extended result = 0;
-      if (!ApplyFormulaFunction(index, argument, result)) return false;
+      if (!ApplyFormulaFunction(FormulaFunctions[index].function, argument, result)) return false;
       work.PutResult(after, result);
     }
   }
@@ -67,8 +67,7 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
     Extended base = 0;
     if (!work.TakeRightOperand(item.node, end, exponent)) return false;
     if (!work.TakeLeftOperand(item.node, begin, base)) return false;
-    if (base < 0 && std::fabs(Frac(exponent)) > NearZero) return false;
-    if (std::fabs(base) < NearZero && exponent < 0) return false;
+    if (PowerFails(base, exponent)) return false;
     const Node after = work.Next(item.node);
     work.Remove(item.node);
     work.PutResult(after, PowerOf(base, exponent));
@@ -85,7 +84,7 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
     if (work.Character(item.node) == '*') {
       result = Multiply(left, right);
     } else {
-      if (std::fabs(right) < NearZero) return false;
+      if (QuotientFails(right)) return false;
       result = Divide(left, right);
     }
     const Node after = work.Next(item.node);
@@ -117,8 +116,8 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
 // The names that begin at text[i].
 template <typename Notice>
 void NoticeNames(const std::string& text, std::size_t i, Notice notice) {
-  for (std::size_t index = 0; index < FormulaFunctionNames.size(); ++index) {
-    const std::string_view name = FormulaFunctionNames[index];
+  for (std::size_t index = 0; index < FormulaFunctions.size(); ++index) {
+    const std::string_view name = FormulaFunctions[index].name;
     if (text[i] == name[0] && text.compare(i, name.size(), name) == 0) {
       notice(index);
     }

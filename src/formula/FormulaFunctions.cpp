@@ -6,54 +6,53 @@
 
 namespace tracelon {
 
-bool ApplyFormulaFunction(std::size_t index, Extended v, Extended& result) {
-  switch (index) {
-    case 0:
+bool ApplyFormulaFunction(FormulaFunction function, Extended v, Extended& result) {
+  switch (function) {
+    case FormulaFunction::Sin:
       result = Sin(v);
       return true;
-    case 1:
+    case FormulaFunction::Cos:
       result = Cos(v);
       return true;
-    case 2: {
+    case FormulaFunction::Tg: {
       const Extended cosine = Cos(v);
       if (std::fabs(cosine) < NearZero) return false;
       result = Divide(Sin(v), cosine);
       return true;
     }
-    case 3: {
+    case FormulaFunction::Ctg: {
       const Extended sine = Sin(v);
       if (std::fabs(sine) < NearZero) return false;
       result = Divide(Cos(v), sine);
       return true;
     }
-    case 4:
+    case FormulaFunction::ArcSin:
       if (std::fabs(v) > 1) return false;
       result = ArcSin(v);
       return true;
-    case 5:
+    case FormulaFunction::ArcCos:
       if (std::fabs(v) > 1) return false;
       result = ArcCos(v);
       return true;
-    case 6:
+    case FormulaFunction::ArcTg:
       result = ArcTan(v);
       return true;
-    case 7:
+    case FormulaFunction::Abs:
       result = std::fabs(v);
       return true;
-    case 8:
+    case FormulaFunction::Ln:
       if (v < NearZero) return false;
       result = Ln(v);
       return true;
-    case 9:
+    case FormulaFunction::Lg:
       if (v < 0) return false;
       result = DecimalLog(v);
       return true;
-    case 10:
+    case FormulaFunction::Exp:
       result = Exp(v);
       return true;
-    default:
-      return false;
   }
+  return false;
 }
 
 }  // namespace tracelon

@@ -193,7 +193,7 @@ class CurvePlotter {
   void Plot(Field field, Colour colour) {
     curve_ = field;
     unit_.dr.SetPenColor(colour);
-    const CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
+    CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
     unit_.PlotX = TextToNumber(host_.FieldText(Field::xme));
     colour_ = colour;
     penPlaced_ = false;
@@ -224,7 +224,7 @@ class CurvePlotter {
  private:
   // Point by point after the first: x plus the step until x passes the upper
   // bound (that last point included).
-  void PlotInTurn(const CompiledFormula& formula) {
+  void PlotInTurn(CompiledFormula& formula) {
     do {
       budget_.Charge();
       unit_.PlotX = unit_.PlotX + step_;
@@ -236,7 +236,7 @@ class CurvePlotter {
   // the other threads, each with its copy of the formula, a block of points
   // at a time, while this thread draws the blocks in order as they are done
   // (and works out a block itself when the next one to draw is not done).
-  void PlotAhead(const CompiledFormula& formula, std::size_t threads) {
+  void PlotAhead(CompiledFormula& formula, std::size_t threads) {
     std::vector<CompiledFormula> copies(threads - 1, formula);
     Batch batch;
     batch.xs.reserve(BatchPoints);
@@ -264,8 +264,8 @@ class CurvePlotter {
     std::vector<PixelAhead> pixels;
   };
 
-  void PlotBatch(const CompiledFormula& formula, const std::vector<CompiledFormula>& copies,
-                 Batch& batch, std::size_t blockPoints) {
+  void PlotBatch(CompiledFormula& formula, std::vector<CompiledFormula>& copies, Batch& batch,
+                 std::size_t blockPoints) {
     const std::size_t size = batch.xs.size();
     const std::size_t blocks = (size + blockPoints - 1) / blockPoints;
     const auto blockEnd = [&](std::size_t block) {
@@ -274,7 +274,7 @@ class CurvePlotter {
     const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]());
     std::atomic<std::size_t> next{0};
     // Works out the next block nobody has taken; false when none is left.
-    const auto workOutNext = [&](const CompiledFormula& own) {
+    const auto workOutNext = [&](CompiledFormula& own) {
       const std::size_t block = next.fetch_add(1);
       if (block >= blocks) return false;
       WorkOutRange(own, unit_.mapping, batch, block * blockPoints, blockEnd(block));
@@ -327,7 +327,7 @@ class CurvePlotter {
     leaveValue();
   }
 
-  static void WorkOutRange(const CompiledFormula& formula, const PlotMapping& mapping, Batch& batch,
+  static void WorkOutRange(CompiledFormula& formula, const PlotMapping& mapping, Batch& batch,
                            std::size_t begin, std::size_t end) {
     // Points that do not evaluate, or fail otherwise, are left to the
     // drawing thread, which evaluates them again and meets the failure.
@@ -381,9 +381,7 @@ class CurvePlotter {
     }
   }
 
-  bool Evaluate(const CompiledFormula& formula) {
-    return formula.Evaluate(unit_.PlotX, unit_.PlotValue);
-  }
+  bool Evaluate(CompiledFormula& formula) { return formula.Evaluate(unit_.PlotX, unit_.PlotValue); }
 
   PlotUnit& unit_;
   PlotHost& host_;

@@ -160,20 +160,20 @@ bool EvaluateFormula(const std::string& text, Extended& output) {
   for (;;) {
     long found = -1;
     std::size_t name = 0;
-    for (std::size_t index = 0; index < FormulaFunctionNames.size(); ++index) {
-      const std::size_t at = t.s.find(FormulaFunctionNames[index]);
+    for (std::size_t index = 0; index < FormulaFunctions.size(); ++index) {
+      const std::size_t at = t.s.find(FormulaFunctions[index].name);
       if (at != std::string::npos) {
         found = static_cast<long>(at) + 1;
         name = index;
       }
     }
     if (found < 0) break;
-    const long length = static_cast<long>(FormulaFunctionNames[name].size());
+    const long length = static_cast<long>(FormulaFunctions[name].name.size());
     Extended argument = 0;
     if (!t.TakeRightOperand(found + length - 1, argument)) return false;
     t.Erase(found, found + length - 1);
     Extended result = 0;
-    if (!ApplyFormulaFunction(name, argument, result)) return false;
+    if (!ApplyFormulaFunction(FormulaFunctions[name].function, argument, result)) return false;
     t.PutResult(found, result);
   }
 

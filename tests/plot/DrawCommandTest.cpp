@@ -508,7 +508,7 @@ class LongCurveTest : public DrawCommandTest, public ::testing::WithParamInterfa
   static bool PlotPointByPoint(PlotUnit& u, const std::string& text, Extended from, Extended to,
                                double step) {
     u.dr.SetPenColor(clRed);
-    const CompiledFormula formula = CompiledFormula::Prepare(text);
+    CompiledFormula formula = CompiledFormula::Prepare(text);
     u.PlotX = from;
     bool pen = false;
     try {

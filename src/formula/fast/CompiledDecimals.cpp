@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledMaths.h"
 #include "formula/fast/DecimalMaths.h"
 #include "formula/fast/DecimalRounding.h"
@@ -19,8 +20,6 @@ using short_decimal::DigitsBeyond;
 using short_decimal::IntegerPowers;
 
 static_assert(CompiledDecimals::Lanes == decimal_maths::MostLanes);
-
-constexpr Extended NearZero = 1e-10L;
 
 bool WithinBound(int32_t exponent) {
   return exponent >= -ExponentBound && exponent <= ExponentBound;
@@ -449,8 +448,7 @@ template <typename Step>
 
 }  // namespace
 
-void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
-                                bool* decided) const {
+void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) {
   ShortDecimal* slot = slots_.data();
   ShortDecimal* variable = slot + CompiledProgram::VariableSlot * Lanes;
   bool any = false;

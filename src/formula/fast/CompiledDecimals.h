@@ -38,7 +38,7 @@ class CompiledDecimals {
   // points that do not wait for each other. Math failures may leave it too,
   // with decided in any state and outputs untouched. Not for use from two
   // threads at once.
-  void Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) const;
+  void Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided);
 
  private:
   // Function: any other operation, by the program's own code.
@@ -65,7 +65,7 @@ class CompiledDecimals {
   std::optional<LaneSet> lanes_;
   // Lanes values per slot, slot after slot: slot 0 holds the points' x, the
   // constants are in place in every lane.
-  mutable std::vector<ShortDecimal> slots_;
+  std::vector<ShortDecimal> slots_;
 };
 
 }  // namespace tracelon

@@ -16,12 +16,6 @@ namespace {
 // What PutResult writes and the next read takes back.
 inline Extended WrittenBack(Extended value) { return RoundTo15Digits(value); }
 
-// A value that is already what its text reads back as stays as it is, except
-// among the denormals, where 15 digits are finer than the grid.
-inline Extended Kept(Extended value) {
-  return std::fabs(value) < std::numeric_limits<Extended>::min() ? RoundTo15Digits(value) : value;
-}
-
 }  // namespace
 
 CompiledFormula CompiledFormula::Prepare(std::string text) {
@@ -41,7 +35,7 @@ CompiledFormula CompiledFormula::Prepare(std::string text) {
   return formula;
 }
 
-bool CompiledFormula::Evaluate(Extended x, Extended& output) const {
+bool CompiledFormula::Evaluate(Extended x, Extended& output) {
   if (!program_) return EvaluateFormula(SubstituteVariable(prepared_, 'x', x), output);
   if (decimals_) {
     bool decided = false;
@@ -56,7 +50,7 @@ bool CompiledFormula::Evaluate(Extended x, Extended& output) const {
 }
 
 void CompiledFormula::EvaluateMany(const Extended* xs, std::size_t count, Extended* outputs,
-                                   bool* evaluated) const {
+                                   bool* evaluated) {
   for (std::size_t start = 0; start < count; start += CompiledDecimals::Lanes) {
     const int lanes = static_cast<int>(
         std::min<std::size_t>(count - start, static_cast<std::size_t>(CompiledDecimals::Lanes)));
@@ -78,7 +72,7 @@ void CompiledFormula::EvaluateMany(const Extended* xs, std::size_t count, Extend
   }
 }
 
-void CompiledFormula::EvaluateLeft(Extended x, Extended& output, bool& evaluated) const {
+void CompiledFormula::EvaluateLeft(Extended x, Extended& output, bool& evaluated) {
   Extended value = 0;
   try {
     evaluated = program_ ? EvaluateExtended(x, value) : Evaluate(x, value);
@@ -88,7 +82,7 @@ void CompiledFormula::EvaluateLeft(Extended x, Extended& output, bool& evaluated
   if (evaluated) output = value;
 }
 
-bool CompiledFormula::EvaluateExtended(Extended x, Extended& output) const {
+bool CompiledFormula::EvaluateExtended(Extended x, Extended& output) {
   slots_[CompiledProgram::VariableSlot] = RoundTo15Digits(x);
   if (!program_->patterns.empty()) LoadPatterns(x);
   if (tree_) {
@@ -102,7 +96,7 @@ bool CompiledFormula::EvaluateExtended(Extended x, Extended& output) const {
   return Run(output);
 }
 
-void CompiledFormula::LoadPatterns(Extended x) const {
+void CompiledFormula::LoadPatterns(Extended x) {
   const std::string xText = NumberToText(x);
   for (const CompiledPattern& pattern : program_->patterns) {
     std::string text;
@@ -119,7 +113,7 @@ void CompiledFormula::LoadPatterns(Extended x) const {
   }
 }
 
-bool CompiledFormula::Run(Extended& output) const {
+bool CompiledFormula::Run(Extended& output) {
   const Extended* slot = slots_.data();
   Extended sum = 0;
   for (const CompiledOp& op : program_->ops) {

@@ -29,33 +29,32 @@ class CompiledFormula {
   static CompiledFormula Prepare(std::string text);
 
   // As EvaluateFormula(SubstituteVariable(PreparedText(), 'x', x), output).
-  // Not for use from two threads at once.
-  bool Evaluate(Extended x, Extended& output) const;
+  // The formula works in slots of its own: a thread evaluates its own copy.
+  bool Evaluate(Extended x, Extended& output);
 
   // Evaluate at each of xs[0 .. count), for callers that take many points:
   // evaluated[i] true with outputs[i] where it returns true; false, with
   // outputs[i] untouched, where it returns false or raises a math failure,
   // which Evaluate at that x tells apart. Much cheaper per point than
   // Evaluate where the points are many.
-  void EvaluateMany(const Extended* xs, std::size_t count, Extended* outputs,
-                    bool* evaluated) const;
+  void EvaluateMany(const Extended* xs, std::size_t count, Extended* outputs, bool* evaluated);
 
   const std::string& PreparedText() const { return prepared_; }
   bool IsCompiled() const { return program_.has_value(); }
 
  private:
   // Evaluate for the points the decimals leave.
-  bool EvaluateExtended(Extended x, Extended& output) const;
+  bool EvaluateExtended(Extended x, Extended& output);
   // One point of EvaluateMany that the decimals left.
-  [[gnu::noinline]] void EvaluateLeft(Extended x, Extended& output, bool& evaluated) const;
-  void LoadPatterns(Extended x) const;
-  bool Run(Extended& output) const;
+  [[gnu::noinline]] void EvaluateLeft(Extended x, Extended& output, bool& evaluated);
+  void LoadPatterns(Extended x);
+  bool Run(Extended& output);
 
   std::string prepared_;
   std::optional<CompiledProgram> program_;
   std::optional<CompiledDecimals> decimals_;
   std::optional<CompiledTree> tree_;
-  mutable std::vector<Extended> slots_;
+  std::vector<Extended> slots_;  // the values of one evaluation
 };
 
 }  // namespace tracelon

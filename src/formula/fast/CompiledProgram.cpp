@@ -19,25 +19,6 @@ constexpr char Mark = '#';
 // not compiled.
 constexpr char SlotSign = '\x01';
 
-struct FunctionName {
-  std::string_view name;
-  CompiledOpCode code;
-};
-
-constexpr std::array<FunctionName, 11> FunctionNames = {{
-    {"sin", CompiledOpCode::Sin},
-    {"cos", CompiledOpCode::Cos},
-    {"tg", CompiledOpCode::Tg},
-    {"ctg", CompiledOpCode::Ctg},
-    {"arcsin", CompiledOpCode::ArcSin},
-    {"arccos", CompiledOpCode::ArcCos},
-    {"arctg", CompiledOpCode::ArcTg},
-    {"abs", CompiledOpCode::Abs},
-    {"ln", CompiledOpCode::Ln},
-    {"lg", CompiledOpCode::Lg},
-    {"exp", CompiledOpCode::Exp},
-}};
-
 bool IsNumberCharacter(char c) {
   return (c >= '0' && c <= '9') || c == DecimalSeparator() || c == 'x';
 }
@@ -208,8 +189,8 @@ class Compiler {
     // occurrence.
     for (;;) {
       std::size_t start = std::string::npos;
-      const FunctionName* chosen = nullptr;
-      for (const FunctionName& f : FunctionNames) {
+      const FormulaFunctionName* chosen = nullptr;
+      for (const FormulaFunctionName& f : FormulaFunctions) {
         const std::size_t at = text.find(f.name);
         if (at != std::string::npos) {
           start = at;
@@ -221,9 +202,9 @@ class Compiler {
       if (!argument.read) return Fail();
       text.erase(start, chosen->name.size());
       // The absolute value of a rounded value carries no more digits.
-      const bool round = !(chosen->code == CompiledOpCode::Abs && rounded_[argument.slot]);
+      const bool round = !(chosen->function == FormulaFunction::Abs && rounded_[argument.slot]);
       const int32_t result = NewResult(true);
-      Emit(chosen->code, argument.slot, 0, result, round);
+      Emit(OpCodeOf(chosen->function), argument.slot, 0, result, round);
       PutResult(text, start + 1, result);
     }
     // Powers, from the left.
@@ -304,61 +285,17 @@ std::optional<CompiledProgram> CompileFormula(const std::string& prepared) {
 }
 
 bool ApplyOperation(CompiledOpCode code, Extended a, Extended b, Extended& value) {
-  constexpr Extended NearZero = 1e-10L;
+  if (IsFunction(code)) return ApplyFormulaFunction(FunctionOf(code), a, value);
   switch (code) {
-    case CompiledOpCode::Sin:
-      value = Sin(a);
-      return true;
-    case CompiledOpCode::Cos:
-      value = Cos(a);
-      return true;
-    case CompiledOpCode::Tg: {
-      const Extended c = Cos(a);
-      if (std::fabs(c) < NearZero) return false;
-      value = Divide(Sin(a), c);
-      return true;
-    }
-    case CompiledOpCode::Ctg: {
-      const Extended s = Sin(a);
-      if (std::fabs(s) < NearZero) return false;
-      value = Divide(Cos(a), s);
-      return true;
-    }
-    case CompiledOpCode::ArcSin:
-      if (std::fabs(a) > 1) return false;
-      value = ArcSin(a);
-      return true;
-    case CompiledOpCode::ArcCos:
-      if (std::fabs(a) > 1) return false;
-      value = ArcCos(a);
-      return true;
-    case CompiledOpCode::ArcTg:
-      value = ArcTan(a);
-      return true;
-    case CompiledOpCode::Abs:
-      value = std::fabs(a);
-      return true;
-    case CompiledOpCode::Ln:
-      if (a < NearZero) return false;
-      value = Ln(a);
-      return true;
-    case CompiledOpCode::Lg:
-      if (a < 0) return false;
-      value = DecimalLog(a);
-      return true;
-    case CompiledOpCode::Exp:
-      value = Exp(a);
-      return true;
     case CompiledOpCode::Power:
-      if (a < 0 && std::fabs(Frac(b)) > NearZero) return false;
-      if (std::fabs(a) < NearZero && b < 0) return false;
+      if (PowerFails(a, b)) return false;
       value = PowerOf(a, b);
       return true;
     case CompiledOpCode::Multiply:
       value = Multiply(a, b);
       return true;
     case CompiledOpCode::Divide:
-      if (std::fabs(b) < NearZero) return false;
+      if (QuotientFails(b)) return false;
       value = Divide(a, b);
       return true;
     default:

@@ -10,23 +10,24 @@
 #include <string>
 #include <vector>
 
+#include "formula/FormulaFunctions.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
 
 enum class CompiledOpCode : uint8_t {
-  // Functions of the value in slot a, in the order of their names' search.
-  Sin,
-  Cos,
-  Tg,
-  Ctg,
-  ArcSin,
-  ArcCos,
-  ArcTg,
-  Abs,
-  Ln,
-  Lg,
-  Exp,
+  // Functions of the value in slot a, numbered as FormulaFunction.
+  Sin = static_cast<uint8_t>(FormulaFunction::Sin),
+  Cos = static_cast<uint8_t>(FormulaFunction::Cos),
+  Tg = static_cast<uint8_t>(FormulaFunction::Tg),
+  Ctg = static_cast<uint8_t>(FormulaFunction::Ctg),
+  ArcSin = static_cast<uint8_t>(FormulaFunction::ArcSin),
+  ArcCos = static_cast<uint8_t>(FormulaFunction::ArcCos),
+  ArcTg = static_cast<uint8_t>(FormulaFunction::ArcTg),
+  Abs = static_cast<uint8_t>(FormulaFunction::Abs),
+  Ln = static_cast<uint8_t>(FormulaFunction::Ln),
+  Lg = static_cast<uint8_t>(FormulaFunction::Lg),
+  Exp = static_cast<uint8_t>(FormulaFunction::Exp),
   Power,     // base in a, exponent in b
   Multiply,  // a * b
   Divide,    // a / b
@@ -42,6 +43,20 @@ enum class CompiledOpCode : uint8_t {
   Succeed,
   Fail,
 };
+
+// The functions' codes are the functions' numbers, and nothing else comes
+// between them.
+static_assert(static_cast<std::size_t>(CompiledOpCode::Power) == FormulaFunctionCount);
+
+constexpr bool IsFunction(CompiledOpCode code) {
+  return static_cast<std::size_t>(code) < FormulaFunctionCount;
+}
+constexpr CompiledOpCode OpCodeOf(FormulaFunction function) {
+  return static_cast<CompiledOpCode>(function);
+}
+constexpr FormulaFunction FunctionOf(CompiledOpCode code) {
+  return static_cast<FormulaFunction>(code);
+}
 
 struct CompiledOp {
   CompiledOpCode code = CompiledOpCode::Fail;

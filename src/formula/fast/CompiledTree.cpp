@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledMaths.h"
 #include "formula/fast/DecimalRounding.h"
 #include "numeric/Maths.h"
@@ -14,8 +15,6 @@ namespace {
 
 using Node = CompiledTree::Node;
 using Context = CompiledTree::Context;
-
-constexpr Extended NearZero = 1e-10L;
 
 // A value that no text reads as: the program decides.
 inline Extended Refused(Context& c) {
@@ -35,12 +34,6 @@ Extended Slot(const Node& n, Context& c);
   }
   if (node.function == Constant) return std::isnan(node.constant) ? Refused(c) : node.constant;
   return node.function(node, c);
-}
-
-// A value that is already what its text reads back as stays as it is, except
-// among the denormals, where 15 digits are finer than the grid.
-inline Extended Kept(Extended value) {
-  return std::fabs(value) < std::numeric_limits<Extended>::min() ? RoundTo15Digits(value) : value;
 }
 
 Extended Constant(const Node& n, Context& c) {
@@ -107,8 +100,7 @@ Extended ExpNode(const Node& n, Context& c) { return RoundedExp(Value(n.a, c)); 
 Extended PowerNode(const Node& n, Context& c) {
   const Extended base = Value(n.a, c);
   const Extended exponent = Value(n.b, c);
-  if (base < 0 && std::fabs(Frac(exponent)) > NearZero) return Refused(c);
-  if (std::fabs(base) < NearZero && exponent < 0) return Refused(c);
+  if (PowerFails(base, exponent)) return Refused(c);
   return RoundedPower(base, exponent);
 }
 
@@ -121,7 +113,7 @@ Extended MultiplyNode(const Node& n, Context& c) {
 Extended DivideNode(const Node& n, Context& c) {
   const Extended left = Value(n.a, c);
   const Extended right = Value(n.b, c);
-  if (std::fabs(right) < NearZero) return Refused(c);
+  if (QuotientFails(right)) return Refused(c);
   return RoundTo15Digits(CheckedQuotient(left, right));
 }
 

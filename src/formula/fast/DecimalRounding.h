@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "numeric/NumericText.h"
 
@@ -25,6 +26,10 @@ inline Extended RoundTo15Digits(Extended value);
 // outside the magnitudes of about 1e-13 ... 1e41 that are rounded with one
 // operation.
 inline bool TryRoundTo15Digits(Extended value, Extended absError, Extended& rounded);
+
+// A value that is already what its text reads back as stays as it is, except
+// among the denormals, where 15 digits are finer than the grid.
+inline Extended Kept(Extended value);
 
 namespace decimal_rounding {
 
@@ -132,6 +137,10 @@ Extended RoundThroughText(Extended value);
   if (!decimal_rounding::RoundMagnitude(std::fabs(value), absError, magnitude)) return false;
   rounded = value < 0 ? -magnitude : magnitude;
   return true;
+}
+
+inline Extended Kept(Extended value) {
+  return std::fabs(value) < std::numeric_limits<Extended>::min() ? RoundTo15Digits(value) : value;
 }
 
 }  // namespace tracelon

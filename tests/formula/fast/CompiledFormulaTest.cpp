@@ -42,7 +42,7 @@ class SeparatorScope {
 // All the points at once: evaluated where the rewriting returns true, with
 // its output; elsewhere the preset output untouched. Returns how many points
 // differed.
-int CompareMany(const std::string& typed, const CompiledFormula& compiled,
+int CompareMany(const std::string& typed, CompiledFormula& compiled,
                 const std::vector<Extended>& xs, const std::vector<Extended>& presets,
                 const std::vector<differential::Observed>& expected) {
   std::vector<Extended> outputs = presets;
@@ -67,7 +67,7 @@ int CompareMany(const std::string& typed, const CompiledFormula& compiled,
 int CompareAt(const std::string& typed, const std::vector<Extended>& xs, Extended preset) {
   std::string prepared = typed;
   PrepareFormula(prepared, "x");
-  const CompiledFormula compiled = CompiledFormula::Prepare(typed);
+  CompiledFormula compiled = CompiledFormula::Prepare(typed);
   EXPECT_EQ(compiled.PreparedText(), prepared) << typed;
   int differences = 0;
   std::vector<differential::Observed> expectations;
@@ -257,7 +257,7 @@ TEST(CompiledFormulaTest, DecimalsDecideAsTheRewritingWithAndWithoutLanes) {
     }
     for (int way = 0; way < 3; ++way) {
       if (ways[way] && !ProcessorHas(*ways[way])) continue;
-      const auto decimals = CompiledDecimals::Build(*program, ways[way]);
+      auto decimals = CompiledDecimals::Build(*program, ways[way]);
       if (!decimals) continue;
       Extended outputs[Points];
       bool taken[Points];
@@ -360,7 +360,8 @@ TEST(CompiledFormulaTest, FailuresLeaveAtTheSamePoint) {
     PrepareFormula(prepared, "x");
     const auto expected = ByRewriting(prepared, c.x, 3.5L);
     EXPECT_EQ(expected.failure, c.failure) << c.formula;
-    const auto actual = ByCompiled(CompiledFormula::Prepare(c.formula), c.x, 3.5L);
+    CompiledFormula compiled = CompiledFormula::Prepare(c.formula);
+    const auto actual = ByCompiled(compiled, c.x, 3.5L);
     EXPECT_TRUE(expected == actual) << c.formula << "\n  rewriting: " << Describe(expected)
                                     << "\n  compiled:  " << Describe(actual);
   }
@@ -403,7 +404,7 @@ TEST(CompiledFormulaTest, GeneratedFormulasAgreeWithTheRewriting) {
       EXPECT_THROW(CompiledFormula::Prepare(typed), EAccessViolation) << typed;
       continue;
     }
-    const CompiledFormula compiled = CompiledFormula::Prepare(typed);
+    CompiledFormula compiled = CompiledFormula::Prepare(typed);
     ++formulaCount;
     if (compiled.IsCompiled()) ++compiledCount;
     std::vector<Extended> xs;

@@ -53,7 +53,7 @@ inline Observed ByRewriting(const std::string& prepared, Extended x, Extended pr
   });
 }
 
-inline Observed ByCompiled(const CompiledFormula& formula, Extended x, Extended preset) {
+inline Observed ByCompiled(CompiledFormula& formula, Extended x, Extended preset) {
   return Observe(preset, [&](Extended& output) { return formula.Evaluate(x, output); });
 }
 
