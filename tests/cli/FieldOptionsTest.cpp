@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SeparatorScope.h"
 #include "cli/FieldOptions.h"
 #include "numeric/NumericText.h"
 
@@ -13,8 +14,7 @@ namespace {
 
 class FieldOptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetDecimalSeparator(','); }
-  void TearDown() override { SetDecimalSeparator(','); }
+  SeparatorScope separator_{','};
 };
 
 TEST_F(FieldOptionsTest, FieldsWithoutOptionsKeepTheirDesignTexts) {
@@ -30,9 +30,10 @@ TEST_F(FieldOptionsTest, FieldsWithoutOptionsKeepTheirDesignTexts) {
 
 TEST_F(FieldOptionsTest, StepIsWrittenWithTheSeparatorInUse) {
   FieldOptions options;
-  SetDecimalSeparator('.');
-  EXPECT_EQ(options.Text(Field::stepe), "0.001");
-  SetDecimalSeparator(',');
+  {
+    const SeparatorScope point('.');
+    EXPECT_EQ(options.Text(Field::stepe), "0.001");
+  }
   options.SetSeparator('.');  // as --separator . gives it, before it is applied
   EXPECT_EQ(options.Text(Field::stepe), "0.001");
   options.ApplySeparator();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "SeparatorScope.h"
 #include "cli/PlotCommand.h"
 #include "numeric/NumericText.h"
 
@@ -20,16 +21,12 @@ namespace {
 class PlotCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator(',');
     png = (std::filesystem::temp_directory_path() /
            ("tracelon_plot_test_" + std::to_string(::getpid()) + ".png"))
               .string();
     std::filesystem::remove(png);
   }
-  void TearDown() override {
-    std::filesystem::remove(png);
-    SetDecimalSeparator(',');
-  }
+  void TearDown() override { std::filesystem::remove(png); }
 
   // Runs the command (with the separator "," unless the arguments name one);
   // its error stream goes to `errors`.
@@ -59,6 +56,7 @@ class PlotCommandTest : public ::testing::Test {
     return count;
   }
 
+  SeparatorScope separator_{','};
   std::string png;
   std::string errors;
 };

@@ -1,3 +1,4 @@
+#include "SeparatorScope.h"
 #include "cli/RootsCommand.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ struct Outcome {
 };
 
 Outcome Roots(const std::vector<std::string>& args) {
-  SetDecimalSeparator(',');
+  const SeparatorScope comma(',');
   std::ostringstream out;
   std::ostringstream err;
   const int status = RunRootsCommand(args, out, err);

@@ -1,3 +1,4 @@
+#include "SeparatorScope.h"
 #include "numeric/Maths.h"
 
 #include <gtest/gtest.h>
@@ -233,7 +234,7 @@ TEST(FunctionsTest, SineAndCosineWorkUpToTwoTo63) {
 }
 
 TEST(FunctionsTest, SineAndCosineAtAHalfWriteTheExpectedSum) {
-  SetDecimalSeparator(',');
+  const SeparatorScope comma(',');
   EXPECT_EQ(NumberToText(Add(Sin(0.5L), Cos(0.5L))), "1,35700810049458");
 }
 

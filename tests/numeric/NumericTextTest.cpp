@@ -1,3 +1,4 @@
+#include "SeparatorScope.h"
 #include "numeric/NumericText.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +23,7 @@ bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 // are written with ',' and translated for the other run.
 class SeparatorTest : public ::testing::TestWithParam<char> {
  protected:
-  void SetUp() override { SetDecimalSeparator(GetParam()); }
-  void TearDown() override { SetDecimalSeparator(','); }
+  SeparatorScope separator_{GetParam()};
 
   static std::string Local(std::string text) {
     std::replace(text.begin(), text.end(), ',', GetParam());
@@ -35,13 +35,6 @@ class SeparatorTest : public ::testing::TestWithParam<char> {
 std::string SeparatorName(const ::testing::TestParamInfo<char>& info) {
   return info.param == ',' ? "Comma" : "Point";
 }
-
-// The separator set for one test, ',' again afterwards.
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(char separator) { SetDecimalSeparator(separator); }
-  ~SeparatorGuard() { SetDecimalSeparator(','); }
-};
 
 // ---------------------------------------------------------------------------
 // NumberToText
@@ -328,7 +321,7 @@ TEST_P(RoundTripTest, ArbitraryValuesAreWrittenToFifteenDigits) {
 // Huge texts
 
 TEST(TextToNumberHugeTest, ReadsLongDigitStrings) {
-  const SeparatorGuard comma(',');
+  const SeparatorScope comma(',');
   const std::string zeros(100000, '0');
   const std::string nines(100000, '9');
   const struct {
@@ -356,7 +349,7 @@ TEST(TextToNumberHugeTest, ReadsLongDigitStrings) {
 // 1 + 2^-64 lies halfway between 1 and the next value: a nonzero digit far
 // beyond any digit that usually matters decides the rounding.
 TEST(TextToNumberHugeTest, ADistantDigitDecidesAHalfway) {
-  const SeparatorGuard comma(',');
+  const SeparatorScope comma(',');
   const std::string half = "1,0000000000000000000542101086242752217003726400434970855712890625";
   const Extended next = 1 + std::ldexp(1.0L, -63);
   Extended value = 0;
@@ -412,7 +405,7 @@ class WholeNumber {
 // smallest denormal, with more than 11000 significant digits, and the point
 // between the largest value and the first beyond the range.
 TEST(TextToNumberHugeTest, ExactHalfwayPointsRoundToEven) {
-  const SeparatorGuard comma(',');
+  const SeparatorScope comma(',');
   constexpr Extended denormMin = std::numeric_limits<Extended>::denorm_min();
 
   // 2^-16446 = 5^16446 / 10^16446.
@@ -533,7 +526,7 @@ struct RoundingCase {
 };
 
 TEST(RoundToDigitsTest, RoundsToTheDigitHalvesToEven) {
-  const SeparatorGuard comma(',');
+  const SeparatorScope comma(',');
   const RoundingCase cases[] = {
       {1.41421356, -4, 1.4142, "1,4142"},
       {1.4, -4, 1.4, "1,4"},
@@ -591,7 +584,7 @@ TEST(RoundToDigitsTest, RaisesInvalidOpWhenTheQuotientLeavesSixtyFourBits) {
 // Decimal separator
 
 TEST(DecimalSeparatorTest, IsCommaOrPoint) {
-  const SeparatorGuard comma(',');
+  const SeparatorScope comma(',');
   EXPECT_EQ(DecimalSeparator(), ',');
   SetDecimalSeparator('.');
   EXPECT_EQ(DecimalSeparator(), '.');

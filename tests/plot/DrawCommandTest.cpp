@@ -10,6 +10,7 @@
 
 #include "FakeWorkClock.h"
 #include "PlotPictures.h"
+#include "SeparatorScope.h"
 #include "cli/CommandLineHost.h"
 #include "cli/FieldOptions.h"
 #include "formula/fast/CompiledFormula.h"
@@ -41,7 +42,6 @@ class WaitWatchingSink : public RecordingMessageSink {
 class DrawCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator(',');
     DrawAxes(unit, -10, -5, 10, 5);
     unit.dr.SetRepaintHook([this] { ++repaints; });
     sink.waitShown = [this] { return host.WaitShown(); };
@@ -63,6 +63,7 @@ class DrawCommandTest : public ::testing::Test {
 
   const std::vector<Message>& Messages() const { return sink.Messages(); }
 
+  SeparatorScope separator_{','};
   PlotUnit unit;
   FieldOptions fields;
   WaitWatchingSink sink;

@@ -12,6 +12,7 @@
 
 #include "FakeWorkClock.h"
 #include "PlotPictures.h"
+#include "SeparatorScope.h"
 #include "cli/CommandLineHost.h"
 #include "cli/FieldOptions.h"
 #include "messages/RecordingMessageSink.h"
@@ -63,13 +64,11 @@ std::vector<Shape> Shapes() {
 
 class LongFormulaTest : public ::testing::TestWithParam<Shape> {
  protected:
-  void SetUp() override {
-    SetDecimalSeparator(',');
-    DrawAxes(unit, -10, -5, 10, 5);
-  }
+  void SetUp() override { DrawAxes(unit, -10, -5, 10, 5); }
 
   const std::vector<Message>& Messages() const { return sink.Messages(); }
 
+  SeparatorScope separator_{','};
   PlotUnit unit;
   FieldOptions fields;
   RecordingMessageSink sink;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "RootSearchFakes.h"
+#include "SeparatorScope.h"
 #include "roots/IterationOverlay.h"
 #include "roots/IterationText.h"
 #include "roots/RootSearch.h"
@@ -18,7 +19,6 @@ using testing::FakeMain;
 class IterationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator(',');
     DrawAxes(unit, -10, -5, 10, 5);
     unit.Plotted = 1;
   }
@@ -30,6 +30,7 @@ class IterationTest : public ::testing::Test {
     return search.Traces();
   }
 
+  SeparatorScope separator_{','};
   PlotUnit unit;
   FakeMain main;
   FakeCor cor;
@@ -225,7 +226,7 @@ TEST_F(IterationTest, KeepsNoMoreThanItsLimitsWhileTheTableStaysWhole) {
 }
 
 TEST(IterationText, ValueTooLargeForTheRoundingKeepsAllItsDigits) {
-  SetDecimalSeparator(',');
+  const SeparatorScope comma(',');
   EXPECT_EQ(IterationValue(1.25L, -1), "1,2");
   EXPECT_EQ(IterationValue(1e30L, -10), "1E30");
 }

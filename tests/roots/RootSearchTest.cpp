@@ -1,3 +1,4 @@
+#include "SeparatorScope.h"
 #include "roots/RootSearch.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@ std::string Caption(int count) { return "Результат (всего корн
 class RootSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetDecimalSeparator(',');
     DrawAxes(unit, -10, -5, 10, 5);
     unit.Plotted = 1;
   }
@@ -49,6 +49,7 @@ class RootSearchTest : public ::testing::Test {
     search.Run(unit, main, cor);
   }
 
+  SeparatorScope separator_{','};
   PlotUnit unit;
   FakeMain main;
   FakeCor cor;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "SeparatorScope.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
@@ -23,20 +24,6 @@ inline std::string InSetting(std::string text, char separator) {
   }
   return text;
 }
-
-// Sets the decimal separator for one test and puts the previous one back.
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char separator) : previous_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-  }
-  ~SeparatorScope() { SetDecimalSeparator(previous_); }
-  SeparatorScope(const SeparatorScope&) = delete;
-  SeparatorScope& operator=(const SeparatorScope&) = delete;
-
- private:
-  char previous_;
-};
 
 inline std::string SeparatorName(char separator) { return separator == ',' ? "Comma" : "Point"; }
 

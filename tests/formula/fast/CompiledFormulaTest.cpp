@@ -1,6 +1,7 @@
 // The compiled evaluation gives what substituting x and rewriting the text
 // gives: the same success, the same output bits (also where it fails), the
 // same math failure.
+#include "SeparatorScope.h"
 #include "formula/fast/CompiledFormula.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,6 @@ using differential::Describe;
 using differential::FormulaGenerator;
 using differential::SameBits;
 using differential::ValueGenerator;
-
-class SeparatorScope {
- public:
-  explicit SeparatorScope(char separator) : saved_(DecimalSeparator()) {
-    SetDecimalSeparator(separator);
-  }
-  ~SeparatorScope() { SetDecimalSeparator(saved_); }
-
- private:
-  char saved_;
-};
 
 // All the points at once: evaluated where the rewriting returns true, with
 // its output; elsewhere the preset output untouched. Returns how many points

@@ -1,5 +1,6 @@
 // RoundTo15Digits against what it stands for: the value that NumberToText
 // writes and TryTextToNumber reads back.
+#include "SeparatorScope.h"
 #include "formula/fast/DecimalRounding.h"
 
 #include <gtest/gtest.h>
@@ -58,15 +59,8 @@ void ExpectSameAsText(Extended v) {
 }
 
 class DecimalRoundingTest : public ::testing::TestWithParam<char> {
- protected:
-  void SetUp() override {
-    saved_ = DecimalSeparator();
-    SetDecimalSeparator(GetParam());
-  }
-  void TearDown() override { SetDecimalSeparator(saved_); }
-
  private:
-  char saved_ = ',';
+  SeparatorScope separator_{GetParam()};
 };
 
 TEST_P(DecimalRoundingTest, ChosenValuesMatchTheTextRoundTrip) {

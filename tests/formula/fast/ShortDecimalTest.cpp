@@ -1,5 +1,6 @@
 // Short decimals against the text round trip they stand for: the digits
 // NumberToText writes, and the value TryTextToNumber reads back from them.
+#include "SeparatorScope.h"
 #include "formula/fast/ShortDecimal.h"
 
 #include <gtest/gtest.h>
@@ -48,15 +49,8 @@ bool ExpectRoundsAsText(Extended v) {
 }
 
 class ShortDecimalTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = DecimalSeparator();
-    SetDecimalSeparator('.');
-  }
-  void TearDown() override { SetDecimalSeparator(saved_); }
-
  private:
-  char saved_ = ',';
+  SeparatorScope separator_{'.'};
 };
 
 TEST_F(ShortDecimalTest, ChosenValuesRoundAsTheText) {

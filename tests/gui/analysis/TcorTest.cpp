@@ -1,3 +1,4 @@
+#include "SeparatorScope.h"
 #include "gui/analysis/Tcor.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QtTest>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "RootSearchFakes.h"
@@ -56,10 +58,11 @@ class TcorTest : public QObject {
   testing::FakeMain main_;
   RecordingMessageSink windowMessages_;
   int plotChanges_ = 0;
+  std::optional<SeparatorScope> separator_;
 
  private slots:
   void init() {
-    SetDecimalSeparator(',');
+    separator_.emplace(',');
     unit_ = PlotUnit{};
     DrawAxes(unit_, -10, -5, 10, 5);
     unit_.Plotted = 1;
@@ -68,7 +71,10 @@ class TcorTest : public QObject {
     InstallWindowMessages(&windowMessages_);
     plotChanges_ = 0;
   }
-  void cleanup() { InstallWindowMessages(nullptr); }
+  void cleanup() {
+    InstallWindowMessages(nullptr);
+    separator_.reset();
+  }
 
   void windowIsPlacedAndSized() {
     auto window = MakeWindow();
@@ -225,7 +231,7 @@ class TcorTest : public QObject {
   }
 
   void defaultNumbersUseTheSeparatorInUse() {
-    SetDecimalSeparator('.');
+    const SeparatorScope point('.');
     auto window = MakeWindow();
     QCOMPARE(window->hv->text(), QStringLiteral("0.05"));
     QCOMPARE(window->ev->text(), QStringLiteral("0.001"));

@@ -23,8 +23,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <optional>
 #include <vector>
 
+#include "SeparatorScope.h"
 #include "app/Program.h"
 #include "app/Windows.h"
 #include "cli/CommandLineHost.h"
@@ -176,6 +178,7 @@ class TmainTest : public QObject {
 
   QTemporaryDir workDir_;
   RecordingMessageSink recorder_;
+  std::optional<tracelon::SeparatorScope> separator_;
 };
 
 void TmainTest::initTestCase() {
@@ -187,7 +190,7 @@ void TmainTest::initTestCase() {
 }
 
 void TmainTest::init() {
-  tracelon::SetDecimalSeparator(',');
+  separator_.emplace(',');
   recorder_.Clear();
   tracelon::CreateWindows();
   Main().show();
@@ -195,7 +198,10 @@ void TmainTest::init() {
   QVERIFY(QTest::qWaitForWindowActive(&Main()));
 }
 
-void TmainTest::cleanup() { tracelon::DestroyWindows(); }
+void TmainTest::cleanup() {
+  tracelon::DestroyWindows();
+  separator_.reset();
+}
 
 void TmainTest::Restart() {
   cleanup();
@@ -670,7 +676,7 @@ void TmainTest::mouseReadout() {
   QFETCH(QPointF, at);
   QFETCH(QString, x);
   QFETCH(QString, y);
-  tracelon::SetDecimalSeparator(separator);
+  const tracelon::SeparatorScope local(separator);
   tracelon::Tmain& m = Main();
   MoveMouse(m.dr, at);
   QTRY_COMPARE(m.Label5->text(), x);
@@ -861,7 +867,7 @@ void TmainTest::defaultStepFollowsTheSeparator() {
   QFETCH(char, separator);
   QFETCH(QString, step);
   cleanup();
-  tracelon::SetDecimalSeparator(separator);
+  separator_.emplace(separator);
   tracelon::CreateWindows();
   Main().show();
   QCOMPARE(Main().stepe->text(), step);
