@@ -1,9 +1,13 @@
 #include "gui/FormControls.h"
 
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "gui/WindowPlacer.h"
 
@@ -59,12 +63,48 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int l
   return label;
 }
 
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setGeometry(place.left(), place.top(), std::max(place.width(), label->sizeHint().width()),
+                     place.height());
+  return label;
+}
+
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+  auto* edit = new QLineEdit(text, parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setGeometry(place);
+  return edit;
+}
+
 QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
-                         const QRect& geometry) {
+                         const QRect& place) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
+  button->setGeometry(place);
+  button->setAutoDefault(false);
   return button;
+}
+
+QToolButton* PlaceFlatButton(QWidget* parent, const char* name, const QString& text,
+                             const QString& tip, const QRect& place) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setText(text);
+  button->setToolTip(tip);
+  button->setAutoRaise(true);
+  button->setGeometry(place);
+  return button;
+}
+
+QFrame* PlaceBevel(QWidget* parent, const char* name, const QRect& place) {
+  auto* bevel = new QFrame(parent);
+  bevel->setObjectName(QString::fromLatin1(name));
+  bevel->setFrameShape(place.width() >= place.height() ? QFrame::HLine : QFrame::VLine);
+  bevel->setFrameShadow(QFrame::Sunken);
+  bevel->setGeometry(place);
+  return bevel;
 }
 
 void ShowInFront(QWidget& window) {

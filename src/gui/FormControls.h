@@ -1,13 +1,19 @@
-// Small helpers shared by the program's windows: controls at fixed places,
-// and showing a window in front of the others.
+// The one control factory of the program's windows, and showing a window in
+// front of the others. Every Place function makes a control named `name`
+// inside `parent`; its last arguments give its place: left and top for a
+// control as large as its text, a QRect (left, top, width, height in the
+// parent's pixels) for a control of a fixed size.
 #pragma once
 
 #include <QRect>
 #include <QString>
 
+class QFrame;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace tracelon {
@@ -18,6 +24,10 @@ namespace tracelon {
 // smaller until the whole text fits.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                    int right = -1);
+// A label at `place`, made wider where its text needs more.
+QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, const QRect& place);
+
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& place);
 
 // A flat group box named `name` at `geometry` inside `parent`: a single-line
 // frame whose top edge runs through the middle of its caption, the caption
@@ -25,9 +35,17 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int l
 QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title,
                       const QRect& geometry);
 
-// A push button named `name` with `text` at `geometry` inside `parent`.
+// A push button that Enter presses only where the window makes it its
+// default button.
 QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,
-                         const QRect& geometry);
+                         const QRect& place);
+
+// A flat button that shows its frame under the mouse, with a tooltip.
+QToolButton* PlaceFlatButton(QWidget* parent, const char* name, const QString& text,
+                             const QString& tip, const QRect& place);
+
+// A sunken rule: horizontal where `place` is wider than high, else vertical.
+QFrame* PlaceBevel(QWidget* parent, const char* name, const QRect& place);
 
 // Makes a top-level window visible without making it modal, restores it when
 // minimised and brings it to the front; a visible window only comes forward.

@@ -35,51 +35,6 @@ constexpr int ColumnWidth = 64;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// A label at its place; at least as wide as its text needs.
-QLabel* PlaceSizedLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                        int width) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(left, top, std::max(width, label->sizeHint().width()), 13);
-  return label;
-}
-
-// A label whose text the program rewrites: it reaches to the right edge of
-// its parent, so every text fits.
-QLabel* PlaceValueLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                        int right) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(left, top, right - left, 13);
-  return label;
-}
-
-QFrame* PlaceBevel(QWidget* parent, const char* name, const QRect& geometry) {
-  auto* bevel = new QFrame(parent);
-  bevel->setObjectName(QString::fromLatin1(name));
-  bevel->setFrameShape(geometry.width() >= geometry.height() ? QFrame::HLine : QFrame::VLine);
-  bevel->setFrameShadow(QFrame::Sunken);
-  bevel->setGeometry(geometry);
-  return bevel;
-}
-
-QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text,
-                     const QRect& geometry) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(geometry);
-  return edit;
-}
-
-QPushButton* PlacePlainButton(QWidget* parent, const char* name, const QString& text,
-                              const QRect& geometry) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(geometry);
-  button->setAutoDefault(false);
-  return button;
-}
-
 // A number text of the design with the separator in use: "0,05" or "0.05".
 QString DesignNumber(const char* fraction) {
   return QStringLiteral("0") + QChar::fromLatin1(DecimalSeparator()) +
@@ -110,13 +65,14 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
 }
 
 void Tcor::BuildControls() {
-  Label3 = PlaceSizedLabel(this, "Label3", QStringLiteral("Текущая позиция курсора"), 0, 1, 134);
-  Label1 = PlaceSizedLabel(this, "Label1", QStringLiteral("Координата X:"), 8, 16, 73);
-  labx = PlaceValueLabel(this, "labx", QStringLiteral("0"), 88, 16, 280);
-  Label2 = PlaceSizedLabel(this, "Label2", QStringLiteral("Координата Y:"), 8, 32, 73);
-  laby = PlaceValueLabel(this, "laby", QStringLiteral("0"), 88, 32, 280);
+  Label3 =
+      PlaceLabel(this, "Label3", QStringLiteral("Текущая позиция курсора"), QRect(0, 1, 134, 13));
+  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Координата X:"), QRect(8, 16, 73, 13));
+  labx = PlaceLabel(this, "labx", QStringLiteral("0"), QRect(88, 16, 280 - 88, 13));
+  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Координата Y:"), QRect(8, 32, 73, 13));
+  laby = PlaceLabel(this, "laby", QStringLiteral("0"), QRect(88, 32, 280 - 88, 13));
   Bevel1 = PlaceBevel(this, "Bevel1", QRect(0, 48, 297, 2));
-  Label7 = PlaceSizedLabel(this, "Label7", QStringLiteral("Функция"), 0, 56, 46);
+  Label7 = PlaceLabel(this, "Label7", QStringLiteral("Функция"), QRect(0, 56, 46, 13));
   fn = new ElidedLabel(QStringLiteral("а"), this);
   fn->setObjectName(QStringLiteral("fn"));
   fn->setGeometry(56, 56, 280 - 56, 13);
@@ -124,15 +80,16 @@ void Tcor::BuildControls() {
   // Flat group boxes with the caption in the frame line, as in the other windows.
   GroupBox1 =
       PlaceGroup(this, "GroupBox1", QStringLiteral("Параметры анализа"), QRect(0, 72, 280, 65));
-  Label4 = PlaceSizedLabel(GroupBox1, "Label4", QStringLiteral("Промежуток расчёта:"), 8, 16, 110);
-  Label5 = PlaceSizedLabel(GroupBox1, "Label5", QStringLiteral("Х "), 8, 32, 10);
-  lx = PlaceValueLabel(GroupBox1, "lx", QStringLiteral("0"), 24, 32, 118);
-  Label6 = PlaceSizedLabel(GroupBox1, "Label6", QStringLiteral("Y"), 8, 48, 7);
-  ly = PlaceValueLabel(GroupBox1, "ly", QStringLiteral("0"), 24, 48, 118);
+  Label4 =
+      PlaceLabel(GroupBox1, "Label4", QStringLiteral("Промежуток расчёта:"), QRect(8, 16, 110, 13));
+  Label5 = PlaceLabel(GroupBox1, "Label5", QStringLiteral("Х "), QRect(8, 32, 10, 13));
+  lx = PlaceLabel(GroupBox1, "lx", QStringLiteral("0"), QRect(24, 32, 118 - 24, 13));
+  Label6 = PlaceLabel(GroupBox1, "Label6", QStringLiteral("Y"), QRect(8, 48, 7, 13));
+  ly = PlaceLabel(GroupBox1, "ly", QStringLiteral("0"), QRect(24, 48, 118 - 24, 13));
   Bevel8 = PlaceBevel(GroupBox1, "Bevel8", QRect(120, 8, 2, 49));
-  hl = PlaceSizedLabel(GroupBox1, "hl", QStringLiteral("h="), 168, 18, 12);
+  hl = PlaceLabel(GroupBox1, "hl", QStringLiteral("h="), QRect(168, 18, 12, 13));
   hv = PlaceEdit(GroupBox1, "hv", DesignNumber("05"), QRect(184, 16, 89, 19));
-  el = PlaceSizedLabel(GroupBox1, "el", QStringLiteral("epsilon="), 144, 42, 39);
+  el = PlaceLabel(GroupBox1, "el", QStringLiteral("epsilon="), QRect(144, 42, 39, 13));
   ev = PlaceEdit(GroupBox1, "ev", DesignNumber("001"), QRect(184, 40, 89, 19));
 
   gr = PlaceGroup(this, "gr", QStringLiteral("Результат"), QRect(0, 144, 280, 281));
@@ -142,12 +99,12 @@ void Tcor::BuildControls() {
   Bevel5 = PlaceBevel(gr, "Bevel5", QRect(137, 16, 3, 33));
   Bevel6 = PlaceBevel(gr, "Bevel6", QRect(203, 16, 2, 33));
   Bevel7 = PlaceBevel(gr, "Bevel7", QRect(268, 16, 2, 33));
-  Label8 = PlaceSizedLabel(gr, "Label8", QStringLiteral("X1"), 32, 27, 13);
-  Label9 = PlaceSizedLabel(gr, "Label9", QStringLiteral("X2"), 96, 27, 13);
-  Label10 = PlaceSizedLabel(gr, "Label10", QStringLiteral("Метод"), 152, 20, 32);
-  Label11 = PlaceSizedLabel(gr, "Label11", QStringLiteral("Деления"), 144, 32, 45);
-  Label12 = PlaceSizedLabel(gr, "Label12", QStringLiteral("Метод"), 218, 20, 32);
-  Label14 = PlaceSizedLabel(gr, "Label14", QStringLiteral("Хорд"), 224, 32, 25);
+  Label8 = PlaceLabel(gr, "Label8", QStringLiteral("X1"), QRect(32, 27, 13, 13));
+  Label9 = PlaceLabel(gr, "Label9", QStringLiteral("X2"), QRect(96, 27, 13, 13));
+  Label10 = PlaceLabel(gr, "Label10", QStringLiteral("Метод"), QRect(152, 20, 32, 13));
+  Label11 = PlaceLabel(gr, "Label11", QStringLiteral("Деления"), QRect(144, 32, 45, 13));
+  Label12 = PlaceLabel(gr, "Label12", QStringLiteral("Метод"), QRect(218, 20, 32, 13));
+  Label14 = PlaceLabel(gr, "Label14", QStringLiteral("Хорд"), QRect(224, 32, 25, 13));
 
   res = new QTableWidget(gr);
   res->setObjectName(QStringLiteral("res"));
@@ -184,15 +141,16 @@ void Tcor::BuildControls() {
   connect(CopyRows, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
 
-  Label13 = PlaceSizedLabel(gr, "Label13", QStringLiteral("Знаков после запятой"), 16, 240, 114);
+  Label13 =
+      PlaceLabel(gr, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
   r = PlaceEdit(gr, "r", QStringLiteral("4"), QRect(136, 236, 25, 19));
   no = new QCheckBox(QStringLiteral("Отображать корни на графике"), gr);
   no->setObjectName(QStringLiteral("no"));
   no->setGeometry(16, 259, 177, 17);
   no->setChecked(true);
 
-  Button1 = PlacePlainButton(this, "Button1", QStringLiteral("Вычислить"), QRect(24, 432, 75, 25));
-  Button2 = PlacePlainButton(this, "Button2", QStringLiteral("Закрыть"), QRect(184, 432, 75, 25));
+  Button1 = PlaceButton(this, "Button1", QStringLiteral("Вычислить"), QRect(24, 432, 75, 25));
+  Button2 = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(184, 432, 75, 25));
   connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
   connect(Button2, &QPushButton::clicked, this,
           [this] { RunWindowHandler([this] { Button2Click(); }); });

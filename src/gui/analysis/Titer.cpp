@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <utility>
 
+#include "gui/FormControls.h"
 #include "gui/QtMessageSink.h"
 #include "roots/IterationOverlay.h"
 #include "roots/IterationText.h"
@@ -18,14 +19,6 @@ namespace {
 constexpr int TableWidth = 392;
 constexpr int TableHeight = 300;
 constexpr int RowHeight = 18;
-
-QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                   int width) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->setGeometry(left, top, width, 15);
-  return label;
-}
 
 QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   auto* table = new QTableWidget(parent);
@@ -89,16 +82,17 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   setFixedSize(8 + TableWidth + 8 + TableWidth + 8, 430);
 
   const int right = 8 + TableWidth + 8;
-  heading = PlaceLabel(this, "heading", QString(), 8, 6, 2 * TableWidth + 8);
-  bisectionTitle =
-      PlaceLabel(this, "bisectionTitle", QStringLiteral("Метод деления"), 8, 28, TableWidth);
-  chordTitle = PlaceLabel(this, "chordTitle", QStringLiteral("Метод хорд"), right, 28, TableWidth);
+  heading = PlaceLabel(this, "heading", QString(), QRect(8, 6, 2 * TableWidth + 8, 15));
+  bisectionTitle = PlaceLabel(this, "bisectionTitle", QStringLiteral("Метод деления"),
+                              QRect(8, 28, TableWidth, 15));
+  chordTitle = PlaceLabel(this, "chordTitle", QStringLiteral("Метод хорд"),
+                          QRect(right, 28, TableWidth, 15));
   bisection = PlaceTable(this, "bisection", 8, 46);
   chords = PlaceTable(this, "chords", right, 46);
-  bisectionFinal = PlaceLabel(this, "bisectionFinal", QString(), 8, 350, TableWidth);
-  chordFinal = PlaceLabel(this, "chordFinal", QString(), right, 350, TableWidth);
-  bisectionSummary = PlaceLabel(this, "bisectionSummary", QString(), 8, 366, TableWidth);
-  chordSummary = PlaceLabel(this, "chordSummary", QString(), right, 366, TableWidth);
+  bisectionFinal = PlaceLabel(this, "bisectionFinal", QString(), QRect(8, 350, TableWidth, 15));
+  chordFinal = PlaceLabel(this, "chordFinal", QString(), QRect(right, 350, TableWidth, 15));
+  bisectionSummary = PlaceLabel(this, "bisectionSummary", QString(), QRect(8, 366, TableWidth, 15));
+  chordSummary = PlaceLabel(this, "chordSummary", QString(), QRect(right, 366, TableWidth, 15));
 
   showOnPlot = new QCheckBox(QStringLiteral("Показывать шаг на графике"), this);
   showOnPlot->setObjectName(QStringLiteral("showOnPlot"));

@@ -25,20 +25,6 @@ constexpr int ClientHeight = 271;
 constexpr int ScreenLeft = 500;
 constexpr int ScreenTop = 346;
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, int left, int top) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(left, top, 145, 19);
-  return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top) {
-  QPushButton* button = PlaceButton(parent, name, text, QRect(left, top, 75, 25));
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
 FavPickList* MakePickList(QWidget* parent, const char* name, int top) {
   auto* list = new FavPickList(parent);
   list->setObjectName(QString::fromLatin1(name));
@@ -73,21 +59,21 @@ TFav::~TFav() {
 void TFav::BuildControls() {
   GroupBox1 = PlaceGroup(this, "GroupBox1", QStringLiteral("Избранное"), QRect(8, 16, 233, 113));
   Label1 = PlaceLabel(GroupBox1, "Label1", QStringLiteral("Формула 1:"), 8, 16, 78);
-  fr1 = MakeEdit(GroupBox1, "fr1", 80, 13);
+  fr1 = PlaceEdit(GroupBox1, "fr1", QString(), QRect(80, 13, 145, 19));
   Label3 = PlaceLabel(GroupBox1, "Label3", QStringLiteral("Формула 2:"), 8, 37, 78);
-  fr2 = MakeEdit(GroupBox1, "fr2", 80, 35);
+  fr2 = PlaceEdit(GroupBox1, "fr2", QString(), QRect(80, 35, 145, 19));
   Label2 = PlaceLabel(GroupBox1, "Label2", QStringLiteral("Коментарий:"), 8, 59, 78);
-  comm = MakeEdit(GroupBox1, "comm", 80, 57);
-  addf = MakeButton(GroupBox1, "addf", QStringLiteral("Добавить"), 24, 83);
-  del = MakeButton(GroupBox1, "del", QStringLiteral("Удалить"), 136, 83);
+  comm = PlaceEdit(GroupBox1, "comm", QString(), QRect(80, 57, 145, 19));
+  addf = PlaceButton(GroupBox1, "addf", QStringLiteral("Добавить"), QRect(24, 83, 75, 25));
+  del = PlaceButton(GroupBox1, "del", QStringLiteral("Удалить"), QRect(136, 83, 75, 25));
 
   GroupBox2 = PlaceGroup(this, "GroupBox2", QStringLiteral("Вставить"), QRect(8, 136, 233, 97));
   commin = MakePickList(GroupBox2, "commin", 16);
   form = MakePickList(GroupBox2, "form", 40);
   form1 = MakePickList(GroupBox2, "form1", 64);
 
-  Button1 = MakeButton(this, "Button1", QStringLiteral("OK"), 24, 240);
-  Button2 = MakeButton(this, "Button2", QStringLiteral("Закрыть"), 152, 240);
+  Button1 = PlaceButton(this, "Button1", QStringLiteral("OK"), QRect(24, 240, 75, 25));
+  Button2 = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(152, 240, 75, 25));
 
   Label4 = PlaceLabel(this, "Label4", QStringLiteral("Всего в избранном:"), 8, 0, 8 + 101);
   Label4->resize(101, 13);

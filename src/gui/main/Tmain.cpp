@@ -57,50 +57,6 @@ const char* const HelpText =
     "Пределы по X и Y и шаг задаются в рамке «График». Корни уравнения "
     "F1(x) - F2(x) = 0 ищутся в окне «Анализ».";
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(QString::fromLatin1(name));
-  label->move(left, top);
-  label->adjustSize();
-  return label;
-}
-
-QLineEdit* MakeEdit(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-  auto* edit = new QLineEdit(text, parent);
-  edit->setObjectName(QString::fromLatin1(name));
-  edit->setGeometry(place);
-  return edit;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text, int left, int top) {
-  auto* button = new QPushButton(text, parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(left, top, 75, 25);
-  button->setAutoDefault(false);
-  button->setDefault(false);
-  return button;
-}
-
-QToolButton* MakeFlatButton(QWidget* parent, const char* name, const QString& text,
-                            const QString& tip, int left, int top) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setText(text);
-  button->setToolTip(tip);
-  button->setAutoRaise(true);
-  button->setGeometry(left, top, 19, 19);
-  return button;
-}
-
-QFrame* MakeBevel(QWidget* parent, const char* name, int top) {
-  auto* bevel = new QFrame(parent);
-  bevel->setObjectName(QString::fromLatin1(name));
-  bevel->setFrameShape(QFrame::HLine);
-  bevel->setFrameShadow(QFrame::Sunken);
-  bevel->setGeometry(0, top, 561, 2);
-  return bevel;
-}
-
 QAction* MakeAction(QObject* parent, const char* name, const QString& text) {
   auto* action = new QAction(text, parent);
   action->setObjectName(QString::fromLatin1(name));
@@ -169,7 +125,7 @@ void Tmain::BuildControls() {
   Label17->setObjectName(QStringLiteral("Label17"));
   Label17->setGeometry(CreditLeft, 0, 98, 13);
   Label17->setCursor(Qt::PointingHandCursor);
-  Bevel3 = MakeBevel(client, "Bevel3", 16);
+  Bevel3 = PlaceBevel(client, "Bevel3", QRect(0, 16, 561, 2));
 
   dr = new PlotImage(unit_.dr, client);
   dr->setObjectName(QStringLiteral("dr"));
@@ -177,12 +133,12 @@ void Tmain::BuildControls() {
 
   cord = PlaceGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
   // The readout rows lie 12 pixels apart.
-  Label8 = MakeLabel(cord, "Label8", QStringLiteral("X:"), 8, 12);
+  Label8 = PlaceLabel(cord, "Label8", QStringLiteral("X:"), 8, 12);
   Label8->resize(Label8->width(), 12);
   Label5 = new QLabel(QStringLiteral("0"), cord);
   Label5->setObjectName(QStringLiteral("Label5"));
   Label5->setGeometry(24, 12, 55, 12);
-  Label9 = MakeLabel(cord, "Label9", QStringLiteral("Y:"), 8, 24);
+  Label9 = PlaceLabel(cord, "Label9", QStringLiteral("Y:"), 8, 24);
   Label9->resize(Label9->width(), 12);
   Label7 = new QLabel(QStringLiteral("0"), cord);
   Label7->setObjectName(QStringLiteral("Label7"));
@@ -193,38 +149,39 @@ void Tmain::BuildControls() {
                                      " background-clip: margin; }"));
   cord->hide();
 
-  Bevel4 = MakeBevel(client, "Bevel4", 328);
+  Bevel4 = PlaceBevel(client, "Bevel4", QRect(0, 328, 561, 2));
 
   GroupBox2 = PlaceGroup(client, "GroupBox2", QStringLiteral("График"), QRect(8, 336, 305, 81));
-  Label1 = MakeLabel(GroupBox2, "Label1", QStringLiteral("От Х"), 16, 24);
-  xme = MakeEdit(GroupBox2, "xme", QStringLiteral("-10"), QRect(48, 20, 41, 19));
-  Label2 = MakeLabel(GroupBox2, "Label2", QStringLiteral("До Х"), 16, 46);
-  xmae = MakeEdit(GroupBox2, "xmae", QStringLiteral("10"), QRect(48, 44, 41, 19));
-  Label3 = MakeLabel(GroupBox2, "Label3", QStringLiteral("От Y"), 104, 24);
-  yme = MakeEdit(GroupBox2, "yme", QStringLiteral("-5"), QRect(136, 20, 49, 19));
-  Label4 = MakeLabel(GroupBox2, "Label4", QStringLiteral("До Y"), 104, 46);
-  ymae = MakeEdit(GroupBox2, "ymae", QStringLiteral("5"), QRect(136, 44, 49, 19));
-  Label14 = MakeLabel(GroupBox2, "Label14", QStringLiteral("Шаг"), 200, 35);
-  stepe = MakeEdit(GroupBox2, "stepe", QStringLiteral("0") + separator + QStringLiteral("001"),
-                   QRect(232, 32, 65, 19));
+  Label1 = PlaceLabel(GroupBox2, "Label1", QStringLiteral("От Х"), 16, 24);
+  xme = PlaceEdit(GroupBox2, "xme", QStringLiteral("-10"), QRect(48, 20, 41, 19));
+  Label2 = PlaceLabel(GroupBox2, "Label2", QStringLiteral("До Х"), 16, 46);
+  xmae = PlaceEdit(GroupBox2, "xmae", QStringLiteral("10"), QRect(48, 44, 41, 19));
+  Label3 = PlaceLabel(GroupBox2, "Label3", QStringLiteral("От Y"), 104, 24);
+  yme = PlaceEdit(GroupBox2, "yme", QStringLiteral("-5"), QRect(136, 20, 49, 19));
+  Label4 = PlaceLabel(GroupBox2, "Label4", QStringLiteral("До Y"), 104, 46);
+  ymae = PlaceEdit(GroupBox2, "ymae", QStringLiteral("5"), QRect(136, 44, 49, 19));
+  Label14 = PlaceLabel(GroupBox2, "Label14", QStringLiteral("Шаг"), 200, 35);
+  stepe = PlaceEdit(GroupBox2, "stepe", QStringLiteral("0") + separator + QStringLiteral("001"),
+                    QRect(232, 32, 65, 19));
 
   GroupBox1 = PlaceGroup(client, "GroupBox1", QStringLiteral("Функция"), QRect(320, 336, 238, 81));
-  Label10 = MakeLabel(GroupBox1, "Label10", QStringLiteral("1)"), 8, 27);
-  Label6 = MakeLabel(GroupBox1, "Label6", QStringLiteral("F(x)="), 24, 26);
-  fni = MakeEdit(GroupBox1, "fni", QString(), QRect(48, 24, 153, 19));
-  SpeedButton1 = MakeFlatButton(
-      GroupBox1, "SpeedButton1", QStringLiteral(">"),
-      QStringLiteral("Позволяет быстро вставить формулу, введённую ранее."), 208, 23);
-  Label11 = MakeLabel(GroupBox1, "Label11", QStringLiteral("2)"), 8, 49);
-  Label12 = MakeLabel(GroupBox1, "Label12", QStringLiteral("F(x)="), 24, 49);
-  fni1 = MakeEdit(GroupBox1, "fni1", QString(), QRect(48, 48, 153, 19));
-  Help = MakeFlatButton(GroupBox1, "Help", QStringLiteral("?"), QStringLiteral("Ввод функции"), 208,
-                        50);
+  Label10 = PlaceLabel(GroupBox1, "Label10", QStringLiteral("1)"), 8, 27);
+  Label6 = PlaceLabel(GroupBox1, "Label6", QStringLiteral("F(x)="), 24, 26);
+  fni = PlaceEdit(GroupBox1, "fni", QString(), QRect(48, 24, 153, 19));
+  SpeedButton1 =
+      PlaceFlatButton(GroupBox1, "SpeedButton1", QStringLiteral(">"),
+                      QStringLiteral("Позволяет быстро вставить формулу, введённую ранее."),
+                      QRect(208, 23, 19, 19));
+  Label11 = PlaceLabel(GroupBox1, "Label11", QStringLiteral("2)"), 8, 49);
+  Label12 = PlaceLabel(GroupBox1, "Label12", QStringLiteral("F(x)="), 24, 49);
+  fni1 = PlaceEdit(GroupBox1, "fni1", QString(), QRect(48, 48, 153, 19));
+  Help = PlaceFlatButton(GroupBox1, "Help", QStringLiteral("?"), QStringLiteral("Ввод функции"),
+                         QRect(208, 50, 19, 19));
 
-  Button3 = MakeButton(client, "Button3", QStringLiteral("Анализ"), 80, 424);
-  Button2 = MakeButton(client, "Button2", QStringLiteral("Очистить"), 160, 424);
-  draw = MakeButton(client, "draw", QStringLiteral("Начертить"), 240, 424);
-  Button1 = MakeButton(client, "Button1", QStringLiteral("Выход"), 480, 424);
+  Button3 = PlaceButton(client, "Button3", QStringLiteral("Анализ"), QRect(80, 424, 75, 25));
+  Button2 = PlaceButton(client, "Button2", QStringLiteral("Очистить"), QRect(160, 424, 75, 25));
+  draw = PlaceButton(client, "draw", QStringLiteral("Начертить"), QRect(240, 424, 75, 25));
+  Button1 = PlaceButton(client, "Button1", QStringLiteral("Выход"), QRect(480, 424, 75, 25));
 
   for (QLineEdit* edit : {xme, xmae, yme, ymae, stepe, fni, fni1}) edit->installEventFilter(this);
   Label17->installEventFilter(this);
