@@ -118,7 +118,11 @@ void Destroy(T*& window) {
   window = nullptr;
 }
 
+ProgramWindows windows;
+
 }  // namespace
+
+const ProgramWindows& Windows() { return windows; }
 
 void PrepareApplication() {
   SetDecimalSeparator(LocaleDecimalSeparator());
@@ -135,28 +139,55 @@ void PrepareApplication() {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tracelon.Tracelon"));
 }
 
-void CreateWindows() {
-  windows::main = new Tmain;
-  windows::AboutBox = new TAboutBox;
-  windows::bgrpt = new Tbgrpt;
-  windows::hlp = new Thlp;
-  windows::cor = new Tcor(windows::main->Unit(), *windows::main, [] {
-    if (windows::main) windows::main->RefreshPlot();
-  });
-  windows::waite = new Twaite;
-  windows::AboutA = new TAboutA;
-  windows::Fav = new TFav(windows::main->fni, windows::main->fni1);
+const ProgramWindows& CreateWindows() {
+  windows.main = new Tmain;
+  windows.AboutBox = new TAboutBox;
+  windows.bgrpt = new Tbgrpt;
+  windows.hlp = new Thlp;
+  Tmain* main = windows.main;
+  windows.cor = new Tcor(main->Unit(), *main, [main] { main->RefreshPlot(); });
+  windows.waite = new Twaite;
+  windows.AboutA = new TAboutA;
+  windows.Fav = new TFav(main->fni, main->fni1);
+  ConnectWindows(windows);
+  return windows;
+}
+
+void ConnectWindows(const ProgramWindows& set) {
+  Tmain* main = set.main;
+  if (Tcor* cor = set.cor) {
+    QObject::connect(main, &Tmain::EquationChanged, cor, &Tcor::SetEquation);
+    QObject::connect(main, &Tmain::RangesChanged, cor, &Tcor::SetRanges);
+    QObject::connect(main, &Tmain::CursorMoved, cor, &Tcor::SetCursor);
+    QObject::connect(main, &Tmain::AnalysisWanted, cor,
+                     [cor](bool shown) { shown ? cor->ShowWindow() : cor->hide(); });
+  }
+  if (Twaite* waite = set.waite) {
+    QObject::connect(main, &Tmain::WaitWanted, waite,
+                     [waite](bool shown) { shown ? waite->ShowWaiting() : waite->CloseWaiting(); });
+  }
+  if (TFav* fav = set.Fav) QObject::connect(main, &Tmain::FavouritesWanted, fav, &TFav::ShowWindow);
+  if (Thlp* hlp = set.hlp) QObject::connect(main, &Tmain::HelpWanted, hlp, &Thlp::ShowWindow);
+  if (TAboutBox* about = set.AboutBox) {
+    QObject::connect(main, &Tmain::AboutWanted, about, &TAboutBox::ShowWindow);
+  }
+  if (Tbgrpt* problems = set.bgrpt) {
+    QObject::connect(main, &Tmain::ProblemsWanted, problems, &Tbgrpt::ShowWindow);
+  }
+  if (TAboutA* author = set.AboutA) {
+    QObject::connect(main, &Tmain::AuthorWanted, author, &TAboutA::ShowWindow);
+  }
 }
 
 void DestroyWindows() {
-  Destroy(windows::Fav);
-  Destroy(windows::AboutA);
-  Destroy(windows::waite);
-  Destroy(windows::cor);
-  Destroy(windows::hlp);
-  Destroy(windows::bgrpt);
-  Destroy(windows::AboutBox);
-  Destroy(windows::main);
+  Destroy(windows.Fav);
+  Destroy(windows.AboutA);
+  Destroy(windows.waite);
+  Destroy(windows.cor);
+  Destroy(windows.hlp);
+  Destroy(windows.bgrpt);
+  Destroy(windows.AboutBox);
+  Destroy(windows.main);
 }
 
 int RunProgram(int argc, char** argv) {
@@ -168,8 +199,7 @@ int RunProgram(int argc, char** argv) {
   // SIGTERM, SIGHUP and SIGINT end the event loop like "Выход".
   TerminationSignals ending;
   PrepareApplication();
-  CreateWindows();
-  windows::main->show();
+  CreateWindows().main->show();
   int code = QApplication::exec();
   DestroyWindows();
   return ending.ExitCode(code);

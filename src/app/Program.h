@@ -9,9 +9,15 @@ namespace tracelon {
 // language, the style, the font and the icon.
 void PrepareApplication();
 
-// Creates the windows in their fixed order (main first, Fav last), under
-// their names in tracelon::windows. Only creates: nothing is shown.
-void CreateWindows();
+struct ProgramWindows;
+
+// Creates the windows in their fixed order (main first, Fav last) and wires
+// them (ConnectWindows). Only creates: nothing is shown.
+const ProgramWindows& CreateWindows();
+// Connects what the main window tells and asks to the windows of the set
+// that exist: the analysis window's labels, showing the analysis, favourites,
+// information and wait windows.
+void ConnectWindows(const ProgramWindows& windows);
 // Destroys every window, the last created first; the favourites window
 // writes its files on the way.
 void DestroyWindows();

@@ -1,6 +1,7 @@
-// The program's windows, one instance each, under their own names. They are
-// created at start-up in this order and destroyed at program end; windows
-// reach each other through these pointers.
+// The program's windows, one instance each, under their own names, as the
+// start-up makes them: in this order at start, destroyed the last first at
+// the end. The windows do not reach each other through this set: the start-up
+// wires them by signals and slots (ConnectWindows, Program.h).
 #pragma once
 
 namespace tracelon {
@@ -14,15 +15,19 @@ class Twaite;
 class TAboutA;
 class TFav;
 
-namespace windows {
-inline Tmain* main = nullptr;
-inline TAboutBox* AboutBox = nullptr;
-inline Tbgrpt* bgrpt = nullptr;
-inline Thlp* hlp = nullptr;
-inline Tcor* cor = nullptr;
-inline Twaite* waite = nullptr;
-inline TAboutA* AboutA = nullptr;
-inline TFav* Fav = nullptr;
-}  // namespace windows
+struct ProgramWindows {
+  Tmain* main = nullptr;          // the main window
+  TAboutBox* AboutBox = nullptr;  // "About"
+  Tbgrpt* bgrpt = nullptr;        // "Bug report."
+  Thlp* hlp = nullptr;            // "Помощь"
+  Tcor* cor = nullptr;            // "Анализ"
+  Twaite* waite = nullptr;        // "Пожалуйста подождите..."
+  TAboutA* AboutA = nullptr;      // the author window
+  TFav* Fav = nullptr;            // "Избранное"
+};
+
+// The windows of the running program; all null before CreateWindows and
+// after DestroyWindows.
+const ProgramWindows& Windows();
 
 }  // namespace tracelon

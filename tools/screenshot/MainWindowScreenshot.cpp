@@ -53,7 +53,7 @@ QImage DrawMainWindow(QString& failure) {
   tracelon::RecordingMessageSink messages;
   tracelon::InstallWindowMessages(&messages);
   tracelon::CreateWindows();
-  tracelon::Tmain& main = *tracelon::windows::main;
+  tracelon::Tmain& main = *tracelon::Windows().main;
   main.show();
   main.fni->setText(QString::fromLatin1(F1));
   main.fni1->setText(QString::fromLatin1(F2));

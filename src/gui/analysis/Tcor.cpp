@@ -190,6 +190,18 @@ void Tcor::ShowWindow() {
   activateWindow();
 }
 
+void Tcor::SetEquation(const QString& equation) { fn->setText(equation); }
+
+void Tcor::SetRanges(const QString& xRange, const QString& yRange) {
+  lx->setText(xRange);
+  ly->setText(yRange);
+}
+
+void Tcor::SetCursor(const QString& x, const QString& y) {
+  labx->setText(x);
+  laby->setText(y);
+}
+
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
   iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument());

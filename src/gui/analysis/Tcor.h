@@ -1,8 +1,8 @@
 // The analysis window "Анализ": the cursor readout, the equation, the x and y
 // ranges, the step h and the tolerance epsilon, the results table with the
 // number of decimals and the switch for the root marks, and the buttons
-// "Вычислить" and "Закрыть". The main window writes its labels labx, laby,
-// lx, ly and fn.
+// "Вычислить" and "Закрыть". The main window's signals write its labels labx,
+// laby, lx, ly and fn.
 #pragma once
 
 #include <QString>
@@ -95,6 +95,12 @@ class Tcor : public QWidget, public AnalysisHost {
 
   // Shows the window without making it modal, or brings it to the front.
   void ShowWindow();
+
+  // What the main window tells: the equation for `fn`, the ranges for `lx`
+  // and `ly`, the cursor's coordinates for `labx` and `laby`.
+  void SetEquation(const QString& equation);
+  void SetRanges(const QString& xRange, const QString& yRange);
+  void SetCursor(const QString& x, const QString& y);
 
   // Opens the iteration window for a row of the table; nothing for a row
   // the last run has not begun.

@@ -17,7 +17,6 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "app/Windows.h"
 #include "gui/ElidedLabel.h"
 #include "gui/FormControls.h"
 #include "gui/QtMessageSink.h"
@@ -379,9 +378,7 @@ void Tmain::fni1Change() { ShowFormulas(QStringLiteral("Function : ")); }
 void Tmain::ShowFormulas(const QString& prefix) {
   fn->setText(prefix + fni->text() + QStringLiteral("+") + fni1->text());
   FitFormulaLabel();
-  if (windows::cor)
-    windows::cor->fn->setText(fni->text() + QStringLiteral("-") + fni1->text() +
-                              QStringLiteral("=0"));
+  emit EquationChanged(fni->text() + QStringLiteral("-") + fni1->text() + QStringLiteral("=0"));
   Plotted = 0;
 }
 
@@ -398,11 +395,10 @@ void Tmain::ymeChange() { UpdateAnalysisRanges(); }
 void Tmain::ymaeChange() { UpdateAnalysisRanges(); }
 
 void Tmain::UpdateAnalysisRanges() {
-  if (!windows::cor) return;
-  windows::cor->lx->setText(QStringLiteral("[") + xme->text() + QStringLiteral("...") +
-                            xmae->text() + QStringLiteral("]"));
-  windows::cor->ly->setText(QStringLiteral("[") + yme->text() + QStringLiteral("...") +
-                            ymae->text() + QStringLiteral("]"));
+  emit RangesChanged(QStringLiteral("[") + xme->text() + QStringLiteral("...") + xmae->text() +
+                         QStringLiteral("]"),
+                     QStringLiteral("[") + yme->text() + QStringLiteral("...") + ymae->text() +
+                         QStringLiteral("]"));
 }
 
 void Tmain::drMouseMove(int x, int y) {
@@ -420,10 +416,7 @@ void Tmain::drMouseMove(int x, int y) {
   }
   Label5->setText(QString::fromStdString(NumberToText(RoundToDigits(px, -2))));
   Label7->setText(QString::fromStdString(NumberToText(RoundToDigits(py, -2))));
-  if (AnalysisHidden == 0 && windows::cor) {
-    windows::cor->labx->setText(Label5->text());
-    windows::cor->laby->setText(Label7->text());
-  }
+  if (AnalysisHidden == 0) emit CursorMoved(Label5->text(), Label7->text());
 }
 
 void Tmain::drClick() { cord->show(); }
@@ -438,41 +431,29 @@ void Tmain::N7Click() {
   // The check mark has flipped already.
   if (AnalysisHidden != 0) {
     AnalysisHidden = 0;
-    if (windows::cor) windows::cor->ShowWindow();
+    emit AnalysisWanted(true);
   } else {
     AnalysisHidden = 1;
-    if (windows::cor) windows::cor->hide();
+    emit AnalysisWanted(false);
   }
 }
 
 void Tmain::Button3Click() {
   AnalysisHidden = 0;
-  if (windows::cor) windows::cor->ShowWindow();
+  emit AnalysisWanted(true);
 }
 
-void Tmain::SpeedButton1Click() {
-  if (windows::Fav) windows::Fav->ShowWindow();
-}
+void Tmain::SpeedButton1Click() { emit FavouritesWanted(); }
 
-void Tmain::N9Click() {
-  if (windows::Fav) windows::Fav->ShowWindow();
-}
+void Tmain::N9Click() { emit FavouritesWanted(); }
 
-void Tmain::HelpClick() {
-  if (windows::hlp) windows::hlp->ShowWindow();
-}
+void Tmain::HelpClick() { emit HelpWanted(); }
 
-void Tmain::About1Click() {
-  if (windows::AboutBox) windows::AboutBox->ShowWindow();
-}
+void Tmain::About1Click() { emit AboutWanted(); }
 
-void Tmain::Bugreport1Click() {
-  if (windows::bgrpt) windows::bgrpt->ShowWindow();
-}
+void Tmain::Bugreport1Click() { emit ProblemsWanted(); }
 
-void Tmain::Label17Click() {
-  if (windows::AboutA) windows::AboutA->ShowWindow();
-}
+void Tmain::Label17Click() { emit AuthorWanted(); }
 
 void Tmain::Help2Click() { Messages().ShowMessageBox(HelpText, MessageKind::Information); }
 
@@ -527,13 +508,9 @@ std::string Tmain::FieldText(Field field) const {
   return edit ? edit->text().toStdString() : std::string();
 }
 
-void Tmain::ShowWait() {
-  if (windows::waite) windows::waite->ShowWaiting();
-}
+void Tmain::ShowWait() { emit WaitWanted(true); }
 
-void Tmain::CloseWait() {
-  if (windows::waite) windows::waite->CloseWaiting();
-}
+void Tmain::CloseWait() { emit WaitWanted(false); }
 
 MessageSink& Tmain::Messages() { return WindowMessages(); }
 

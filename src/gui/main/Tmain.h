@@ -152,6 +152,23 @@ class Tmain : public QMainWindow, public PlotHost {
   void CloseWait() override;
   MessageSink& Messages() override;
 
+ signals:
+  // What the main window tells the analysis window: its equation "F1-F2=0",
+  // the x and y ranges in brackets, the cursor's plot coordinates (only while
+  // AnalysisHidden is 0); and that it be shown or hidden.
+  void EquationChanged(const QString& equation);
+  void RangesChanged(const QString& xRange, const QString& yRange);
+  void CursorMoved(const QString& x, const QString& y);
+  void AnalysisWanted(bool shown);
+  // The windows it opens: favourites, help, About box, known problems, author.
+  void FavouritesWanted();
+  void HelpWanted();
+  void AboutWanted();
+  void ProblemsWanted();
+  void AuthorWanted();
+  // The wait window "Пожалуйста подождите..." shown or closed, at once.
+  void WaitWanted(bool shown);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

@@ -19,17 +19,19 @@
 #include "gui/main/Tmain.h"
 
 using tracelon::Tmain;
-namespace windows = tracelon::windows;
+
+// The windows this test needs.
+tracelon::ProgramWindows windows;
 
 namespace {
 
 using Command = std::function<void(Tmain&)>;
 
 QWidget* InfoWindow(const QString& name) {
-  if (name == "hlp") return windows::hlp;
-  if (name == "AboutBox") return windows::AboutBox;
-  if (name == "AboutA") return windows::AboutA;
-  if (name == "bgrpt") return windows::bgrpt;
+  if (name == "hlp") return windows.hlp;
+  if (name == "AboutBox") return windows.AboutBox;
+  if (name == "AboutA") return windows.AboutA;
+  if (name == "bgrpt") return windows.bgrpt;
   return nullptr;
 }
 
@@ -47,26 +49,27 @@ class MainWindowCommandsTest : public QObject {
 
   // The windows this test needs, in the program's order of creation.
   void init() {
-    windows::main = new Tmain;
-    windows::AboutBox = new tracelon::TAboutBox;
-    windows::bgrpt = new tracelon::Tbgrpt;
-    windows::hlp = new tracelon::Thlp;
-    windows::AboutA = new tracelon::TAboutA;
-    windows::main->show();
-    QVERIFY(QTest::qWaitForWindowActive(windows::main));
+    windows.main = new Tmain;
+    windows.AboutBox = new tracelon::TAboutBox;
+    windows.bgrpt = new tracelon::Tbgrpt;
+    windows.hlp = new tracelon::Thlp;
+    windows.AboutA = new tracelon::TAboutA;
+    tracelon::ConnectWindows(windows);
+    windows.main->show();
+    QVERIFY(QTest::qWaitForWindowActive(windows.main));
   }
 
   void cleanup() {
-    delete windows::AboutA;
-    windows::AboutA = nullptr;
-    delete windows::hlp;
-    windows::hlp = nullptr;
-    delete windows::bgrpt;
-    windows::bgrpt = nullptr;
-    delete windows::AboutBox;
-    windows::AboutBox = nullptr;
-    delete windows::main;
-    windows::main = nullptr;
+    delete windows.AboutA;
+    windows.AboutA = nullptr;
+    delete windows.hlp;
+    windows.hlp = nullptr;
+    delete windows.bgrpt;
+    windows.bgrpt = nullptr;
+    delete windows.AboutBox;
+    windows.AboutBox = nullptr;
+    delete windows.main;
+    windows.main = nullptr;
   }
 
   void OpensFromItsCommand_data() {
@@ -91,7 +94,7 @@ class MainWindowCommandsTest : public QObject {
     QFETCH(Command, command);
     QFETCH(QString, window);
     QFETCH(QString, closeButton);
-    Tmain& main = *windows::main;
+    Tmain& main = *windows.main;
     QWidget* opened = InfoWindow(window);
     QVERIFY(opened != nullptr);
     for (const char* name : InfoWindowNames) QVERIFY(!InfoWindow(name)->isVisible());

@@ -70,7 +70,7 @@ void StartUpLocaleTest::cleanupTestCase() {
 void StartUpLocaleTest::separatorFromTheLocale() {
   const char expected = qgetenv("EXPECTED_SEPARATOR")[0];
   QCOMPARE(tracelon::DecimalSeparator(), expected);
-  tracelon::Tmain& m = *tracelon::windows::main;
+  tracelon::Tmain& m = *tracelon::Windows().main;
   QCOMPARE(m.stepe->text(), QString("0") + QChar(expected) + QString("001"));
   m.fni->setText("x");
   m.drawClick();
@@ -79,7 +79,7 @@ void StartUpLocaleTest::separatorFromTheLocale() {
 }
 
 void StartUpLocaleTest::editMenuInTheUsersLanguage() {
-  tracelon::Tmain& m = *tracelon::windows::main;
+  tracelon::Tmain& m = *tracelon::Windows().main;
   m.show();
   QVERIFY(QTest::qWaitForWindowExposed(&m));
   // The right button in the formula field.
@@ -101,7 +101,7 @@ void StartUpLocaleTest::editMenuInTheUsersLanguage() {
 }
 
 void StartUpLocaleTest::saveDialogInTheUsersLanguage() {
-  tracelon::Tmain& m = *tracelon::windows::main;
+  tracelon::Tmain& m = *tracelon::Windows().main;
   QStringList seen;
   QTimer::singleShot(0, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());

@@ -69,7 +69,7 @@ char* toString(const std::vector<RecordingMessageSink::Message>& messages) {
 
 namespace {
 
-tracelon::Tmain& Main() { return *tracelon::windows::main; }
+tracelon::Tmain& Main() { return *tracelon::Windows().main; }
 
 // The mouse moved to `at` inside the widget, as the window delivers it.
 void MoveMouse(QWidget* widget, QPointF at) {
@@ -241,10 +241,10 @@ void TmainTest::startUpState() {
   QVERIFY(recorder_.Messages().empty());
 
   // Only the main window is visible; the others exist.
-  using namespace tracelon::windows;
-  QVERIFY(AboutBox && bgrpt && hlp && cor && waite && AboutA && Fav);
-  for (QWidget* other :
-       std::initializer_list<QWidget*>{AboutBox, bgrpt, hlp, cor, waite, AboutA, Fav}) {
+  const tracelon::ProgramWindows& w = tracelon::Windows();
+  QVERIFY(w.AboutBox && w.bgrpt && w.hlp && w.cor && w.waite && w.AboutA && w.Fav);
+  for (QWidget* other : std::initializer_list<QWidget*>{w.AboutBox, w.bgrpt, w.hlp, w.cor, w.waite,
+                                                        w.AboutA, w.Fav}) {
     QVERIFY2(!other->isVisible(), qPrintable(other->objectName()));
     // The program's icon on every window.
     QCOMPARE(other->windowIcon().cacheKey(), m.windowIcon().cacheKey());
@@ -573,7 +573,7 @@ void TmainTest::ctrlXInAFieldEndsTheProgram() {
 void TmainTest::closingEndsWhateverElseIsOpen() {
   // The program ends with the main window even while another window is open:
   // a running message loop returns.
-  tracelon::windows::hlp->ShowWindow();
+  tracelon::Windows().hlp->ShowWindow();
   QTimer::singleShot(0, [] { QTest::mouseClick(Main().Button1, Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
@@ -779,7 +779,7 @@ void TmainTest::rangeFieldNotANumber() {
   QCOMPARE(recorder_.Messages(), Messages({RecordingMessageSink::Report(report.toStdString())}));
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(m.Plotted, 1);
-  QVERIFY(!tracelon::windows::waite->isVisible());
+  QVERIFY(!tracelon::Windows().waite->isVisible());
 }
 
 void TmainTest::drawCommandMessages_data() {
@@ -844,12 +844,12 @@ void TmainTest::drawCommandMessages() {
   Type(m.fni, f1);
   Type(m.fni1, f2);
   Type(m.stepe, step);
-  ShowCounter waits(tracelon::windows::waite);
+  ShowCounter waits(tracelon::Windows().waite);
   QTest::mouseClick(m.draw, Qt::LeftButton);
   QCOMPARE(recorder_.Messages(), expected);
   QCOMPARE(m.Plotted, plotted);
   QCOMPARE(waits.shows, 1);
-  QVERIFY(!tracelon::windows::waite->isVisible());
+  QVERIFY(!tracelon::Windows().waite->isVisible());
   QCOMPARE(m.Unit().dr.Pixels(),
            PlotOf({{Field::fni, f1}, {Field::fni1, f2}, {Field::stepe, step}}));
   QCOMPARE(OnScreen(), m.dr->Picture());
@@ -880,7 +880,7 @@ void TmainTest::defaultStepFollowsTheSeparator() {
 }
 
 void TmainTest::waitWindow() {
-  tracelon::Twaite& waite = *tracelon::windows::waite;
+  tracelon::Twaite& waite = *tracelon::Windows().waite;
   QCOMPARE(waite.windowTitle(), QString("Пожалуйста подождите..."));
   const Qt::WindowFlags flags = waite.windowFlags();
   QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
@@ -928,7 +928,7 @@ void TmainTest::analysisToggle_data() {
 void TmainTest::analysisToggle() {
   QFETCH(QStringList, steps);
   tracelon::Tmain& m = Main();
-  tracelon::Tcor& cor = *tracelon::windows::cor;
+  tracelon::Tcor& cor = *tracelon::Windows().cor;
   for (const QString& step : steps) {
     const QStringList part = step.split(' ');
     const QString& event = part[0];
@@ -946,7 +946,7 @@ void TmainTest::analysisToggle() {
 
 void TmainTest::analysisLabels() {
   tracelon::Tmain& m = Main();
-  tracelon::Tcor& cor = *tracelon::windows::cor;
+  tracelon::Tcor& cor = *tracelon::Windows().cor;
   Type(m.fni, "x");
   QCOMPARE(cor.fn->text(), QString("x-=0"));
   Type(m.fni1, "1");
@@ -967,7 +967,7 @@ void TmainTest::analysisLabels() {
 
 void TmainTest::readoutIntoTheAnalysisWindow() {
   tracelon::Tmain& m = Main();
-  tracelon::Tcor& cor = *tracelon::windows::cor;
+  tracelon::Tcor& cor = *tracelon::Windows().cor;
   const QString x0 = cor.labx->text();
   MoveMouse(m.dr, QPoint(549, 299));
   QCOMPARE(m.Label5->text(), QString("9,61"));
@@ -1009,12 +1009,12 @@ void TmainTest::informationWindowsOpen_data() {
 void TmainTest::informationWindowsOpen() {
   QFETCH(QString, command);
   QFETCH(QString, window);
-  using namespace tracelon::windows;
-  QWidget* target = window == "hlp"        ? static_cast<QWidget*>(hlp)
-                    : window == "AboutBox" ? static_cast<QWidget*>(AboutBox)
-                    : window == "bgrpt"    ? static_cast<QWidget*>(bgrpt)
-                    : window == "Fav"      ? static_cast<QWidget*>(Fav)
-                                           : static_cast<QWidget*>(AboutA);
+  const tracelon::ProgramWindows& w = tracelon::Windows();
+  QWidget* target = window == "hlp"        ? static_cast<QWidget*>(w.hlp)
+                    : window == "AboutBox" ? static_cast<QWidget*>(w.AboutBox)
+                    : window == "bgrpt"    ? static_cast<QWidget*>(w.bgrpt)
+                    : window == "Fav"      ? static_cast<QWidget*>(w.Fav)
+                                           : static_cast<QWidget*>(w.AboutA);
   tracelon::Tmain& m = Main();
   for (int twice = 0; twice < 2; ++twice) {
     if (command == "Help") QTest::mouseClick(m.Help, Qt::LeftButton);
