@@ -131,12 +131,12 @@ void AnalysisWindow(benchmark::State& state, const Command& command) {
     CommandLineHost host{fields, sink};
     PlotUnit unit = PlottedUnit();
     Tcor window(unit, host);
-    window.hv->setText(QString::fromStdString(command.step));
+    window.hv()->setText(QString::fromStdString(command.step));
     window.show();
     const auto start = std::chrono::steady_clock::now();
     window.Button1Click();
     Report(state, std::chrono::steady_clock::now() - start, StoppedOnTheBudget(sink));
-    state.counters["rows"] = window.res->rowCount();
+    state.counters["rows"] = window.res()->rowCount();
   }
 }
 
@@ -188,7 +188,7 @@ void AppendRowToTheTable(benchmark::State& state) {
     for (int column = 0; column < 4; ++column) window.SetCell(column, row, "1,2345");
   }
   for (auto _ : state) {
-    const int row = window.res->rowCount();
+    const int row = window.res()->rowCount();
     window.AppendRow();
     for (int column = 0; column < 4; ++column) window.SetCell(column, row, "1,2345");
   }

@@ -163,13 +163,13 @@ void OpenPickList(benchmark::State& state) {
   TFav fav(&around.fni, &around.fni1, &around.sink);
   fav.show();
   const bool last = state.range(1) != 0;
-  fav.form->Select(last ? fav.form->count() - 1 : 0);
+  fav.form()->Select(last ? fav.form()->count() - 1 : 0);
   for (auto _ : state) {
-    fav.form->showPopup();
-    if (!fav.form->view()->isVisible()) return state.SkipWithError("no popup");
-    fav.form->hidePopup();
+    fav.form()->showPopup();
+    if (!fav.form()->view()->isVisible()) return state.SkipWithError("no popup");
+    fav.form()->hidePopup();
   }
-  state.counters["popup_height"] = fav.form->view()->window()->height();
+  state.counters["popup_height"] = fav.form()->view()->window()->height();
   state.SetLabel(last ? "last chosen" : "first chosen");
   if (!around.sink.Messages().empty()) state.SkipWithError("the window showed a message");
 }
@@ -197,10 +197,10 @@ void OpenPickListFirstTime(benchmark::State& state) {
     auto fav = std::make_unique<TFav>(&around.fni, &around.fni1, &around.sink);
     fav->show();
     state.ResumeTiming();
-    fav->form->showPopup();
+    fav->form()->showPopup();
     state.PauseTiming();
-    if (!fav->form->view()->isVisible()) return state.SkipWithError("no popup");
-    fav->form->hidePopup();
+    if (!fav->form()->view()->isVisible()) return state.SkipWithError("no popup");
+    fav->form()->hidePopup();
     fav.reset();
     state.ResumeTiming();
   }
@@ -220,14 +220,15 @@ void AddAndDeleteEntry(benchmark::State& state) {
   WriteFiles(state.range(0));
   Surroundings around;
   TFav fav(&around.fni, &around.fni1, &around.sink);
-  fav.fr1->setText(QStringLiteral("sin(x)"));
-  fav.comm->setText(QStringLiteral("новая"));
+  fav.fr1()->setText(QStringLiteral("sin(x)"));
+  fav.comm()->setText(QStringLiteral("новая"));
   for (auto _ : state) {
     fav.addfClick();
-    for (tracelon::FavPickList* list : {fav.form, fav.form1, fav.commin}) list->Select(0);
+    for (tracelon::FavPickList* list : {fav.form(), fav.form1(), fav.commin()}) list->Select(0);
     fav.delClick();
   }
-  if (fav.form->count() != state.range(0)) state.SkipWithError("the entries did not come out even");
+  if (fav.form()->count() != state.range(0))
+    state.SkipWithError("the entries did not come out even");
   if (!around.sink.Messages().empty()) state.SkipWithError("the window showed a message");
 }
 BENCHMARK(AddAndDeleteEntry)->Arg(10)->Arg(1000000)->Unit(benchmark::kMillisecond);

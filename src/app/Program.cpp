@@ -148,7 +148,7 @@ const ProgramWindows& CreateWindows() {
   windows.cor = new Tcor(main->Unit(), *main, [main] { main->RefreshPlot(); });
   windows.waite = new Twaite;
   windows.AboutA = new TAboutA;
-  windows.Fav = new TFav(main->fni, main->fni1);
+  windows.Fav = new TFav(main->fni(), main->fni1());
   ConnectWindows(windows);
   return windows;
 }

@@ -55,13 +55,13 @@ QImage DrawMainWindow(QString& failure) {
   tracelon::CreateWindows();
   tracelon::Tmain& main = *tracelon::Windows().main;
   main.show();
-  main.fni->setText(QString::fromLatin1(F1));
-  main.fni1->setText(QString::fromLatin1(F2));
+  main.fni()->setText(QString::fromLatin1(F1));
+  main.fni1()->setText(QString::fromLatin1(F2));
   main.drawClick();
   QCoreApplication::processEvents();
 
   QImage window = main.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QImage plot = window.copy(QRect(main.dr->mapTo(&main, QPoint(0, 0)), main.dr->size()));
+  const QImage plot = window.copy(QRect(main.dr()->mapTo(&main, QPoint(0, 0)), main.dr()->size()));
   if (!messages.Messages().empty()) {
     failure = QStringLiteral("the draw command said: ") +
               QString::fromStdString(messages.Messages().front().text);

@@ -65,113 +65,113 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
 }
 
 void Tcor::BuildControls() {
-  Label3 =
+  Label3_ =
       PlaceLabel(this, "Label3", QStringLiteral("Текущая позиция курсора"), QRect(0, 1, 134, 13));
-  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Координата X:"), QRect(8, 16, 73, 13));
-  labx = PlaceLabel(this, "labx", QStringLiteral("0"), QRect(88, 16, 280 - 88, 13));
-  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Координата Y:"), QRect(8, 32, 73, 13));
-  laby = PlaceLabel(this, "laby", QStringLiteral("0"), QRect(88, 32, 280 - 88, 13));
-  Bevel1 = PlaceBevel(this, "Bevel1", QRect(0, 48, 297, 2));
-  Label7 = PlaceLabel(this, "Label7", QStringLiteral("Функция"), QRect(0, 56, 46, 13));
-  fn = new ElidedLabel(QStringLiteral("а"), this);
-  fn->setObjectName(QStringLiteral("fn"));
-  fn->setGeometry(56, 56, 280 - 56, 13);
+  Label1_ = PlaceLabel(this, "Label1", QStringLiteral("Координата X:"), QRect(8, 16, 73, 13));
+  labx_ = PlaceLabel(this, "labx", QStringLiteral("0"), QRect(88, 16, 280 - 88, 13));
+  Label2_ = PlaceLabel(this, "Label2", QStringLiteral("Координата Y:"), QRect(8, 32, 73, 13));
+  laby_ = PlaceLabel(this, "laby", QStringLiteral("0"), QRect(88, 32, 280 - 88, 13));
+  Bevel1_ = PlaceBevel(this, "Bevel1", QRect(0, 48, 297, 2));
+  Label7_ = PlaceLabel(this, "Label7", QStringLiteral("Функция"), QRect(0, 56, 46, 13));
+  fn_ = new ElidedLabel(QStringLiteral("а"), this);
+  fn_->setObjectName(QStringLiteral("fn"));
+  fn_->setGeometry(56, 56, 280 - 56, 13);
 
   // Flat group boxes with the caption in the frame line, as in the other windows.
-  GroupBox1 =
+  GroupBox1_ =
       PlaceGroup(this, "GroupBox1", QStringLiteral("Параметры анализа"), QRect(0, 72, 280, 65));
-  Label4 =
-      PlaceLabel(GroupBox1, "Label4", QStringLiteral("Промежуток расчёта:"), QRect(8, 16, 110, 13));
-  Label5 = PlaceLabel(GroupBox1, "Label5", QStringLiteral("Х "), QRect(8, 32, 10, 13));
-  lx = PlaceLabel(GroupBox1, "lx", QStringLiteral("0"), QRect(24, 32, 118 - 24, 13));
-  Label6 = PlaceLabel(GroupBox1, "Label6", QStringLiteral("Y"), QRect(8, 48, 7, 13));
-  ly = PlaceLabel(GroupBox1, "ly", QStringLiteral("0"), QRect(24, 48, 118 - 24, 13));
-  Bevel8 = PlaceBevel(GroupBox1, "Bevel8", QRect(120, 8, 2, 49));
-  hl = PlaceLabel(GroupBox1, "hl", QStringLiteral("h="), QRect(168, 18, 12, 13));
-  hv = PlaceEdit(GroupBox1, "hv", DesignNumber("05"), QRect(184, 16, 89, 19));
-  el = PlaceLabel(GroupBox1, "el", QStringLiteral("epsilon="), QRect(144, 42, 39, 13));
-  ev = PlaceEdit(GroupBox1, "ev", DesignNumber("001"), QRect(184, 40, 89, 19));
+  Label4_ = PlaceLabel(GroupBox1_, "Label4", QStringLiteral("Промежуток расчёта:"),
+                       QRect(8, 16, 110, 13));
+  Label5_ = PlaceLabel(GroupBox1_, "Label5", QStringLiteral("Х "), QRect(8, 32, 10, 13));
+  lx_ = PlaceLabel(GroupBox1_, "lx", QStringLiteral("0"), QRect(24, 32, 118 - 24, 13));
+  Label6_ = PlaceLabel(GroupBox1_, "Label6", QStringLiteral("Y"), QRect(8, 48, 7, 13));
+  ly_ = PlaceLabel(GroupBox1_, "ly", QStringLiteral("0"), QRect(24, 48, 118 - 24, 13));
+  Bevel8_ = PlaceBevel(GroupBox1_, "Bevel8", QRect(120, 8, 2, 49));
+  hl_ = PlaceLabel(GroupBox1_, "hl", QStringLiteral("h="), QRect(168, 18, 12, 13));
+  hv_ = PlaceEdit(GroupBox1_, "hv", DesignNumber("05"), QRect(184, 16, 89, 19));
+  el_ = PlaceLabel(GroupBox1_, "el", QStringLiteral("epsilon="), QRect(144, 42, 39, 13));
+  ev_ = PlaceEdit(GroupBox1_, "ev", DesignNumber("001"), QRect(184, 40, 89, 19));
 
-  gr = PlaceGroup(this, "gr", QStringLiteral("Результат"), QRect(0, 144, 280, 281));
-  Bevel2 = PlaceBevel(gr, "Bevel2", QRect(8, 16, 261, 2));
-  Bevel3 = PlaceBevel(gr, "Bevel3", QRect(8, 16, 2, 33));
-  Bevel4 = PlaceBevel(gr, "Bevel4", QRect(72, 16, 2, 33));
-  Bevel5 = PlaceBevel(gr, "Bevel5", QRect(137, 16, 3, 33));
-  Bevel6 = PlaceBevel(gr, "Bevel6", QRect(203, 16, 2, 33));
-  Bevel7 = PlaceBevel(gr, "Bevel7", QRect(268, 16, 2, 33));
-  Label8 = PlaceLabel(gr, "Label8", QStringLiteral("X1"), QRect(32, 27, 13, 13));
-  Label9 = PlaceLabel(gr, "Label9", QStringLiteral("X2"), QRect(96, 27, 13, 13));
-  Label10 = PlaceLabel(gr, "Label10", QStringLiteral("Метод"), QRect(152, 20, 32, 13));
-  Label11 = PlaceLabel(gr, "Label11", QStringLiteral("Деления"), QRect(144, 32, 45, 13));
-  Label12 = PlaceLabel(gr, "Label12", QStringLiteral("Метод"), QRect(218, 20, 32, 13));
-  Label14 = PlaceLabel(gr, "Label14", QStringLiteral("Хорд"), QRect(224, 32, 25, 13));
+  gr_ = PlaceGroup(this, "gr", QStringLiteral("Результат"), QRect(0, 144, 280, 281));
+  Bevel2_ = PlaceBevel(gr_, "Bevel2", QRect(8, 16, 261, 2));
+  Bevel3_ = PlaceBevel(gr_, "Bevel3", QRect(8, 16, 2, 33));
+  Bevel4_ = PlaceBevel(gr_, "Bevel4", QRect(72, 16, 2, 33));
+  Bevel5_ = PlaceBevel(gr_, "Bevel5", QRect(137, 16, 3, 33));
+  Bevel6_ = PlaceBevel(gr_, "Bevel6", QRect(203, 16, 2, 33));
+  Bevel7_ = PlaceBevel(gr_, "Bevel7", QRect(268, 16, 2, 33));
+  Label8_ = PlaceLabel(gr_, "Label8", QStringLiteral("X1"), QRect(32, 27, 13, 13));
+  Label9_ = PlaceLabel(gr_, "Label9", QStringLiteral("X2"), QRect(96, 27, 13, 13));
+  Label10_ = PlaceLabel(gr_, "Label10", QStringLiteral("Метод"), QRect(152, 20, 32, 13));
+  Label11_ = PlaceLabel(gr_, "Label11", QStringLiteral("Деления"), QRect(144, 32, 45, 13));
+  Label12_ = PlaceLabel(gr_, "Label12", QStringLiteral("Метод"), QRect(218, 20, 32, 13));
+  Label14_ = PlaceLabel(gr_, "Label14", QStringLiteral("Хорд"), QRect(224, 32, 25, 13));
 
-  res = new QTableWidget(gr);
-  res->setObjectName(QStringLiteral("res"));
-  res->setGeometry(8, 48, 262, 185);
-  res->horizontalHeader()->hide();
-  res->verticalHeader()->hide();
-  res->horizontalHeader()->setMinimumSectionSize(1);
-  res->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
-  res->verticalHeader()->setMinimumSectionSize(1);
-  res->verticalHeader()->setDefaultSectionSize(RowHeight);
-  res->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  res->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  res->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  res->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  res->setSelectionBehavior(QAbstractItemView::SelectRows);
-  res->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  res->setColumnCount(6);
-  res->setRowCount(1);
+  res_ = new QTableWidget(gr_);
+  res_->setObjectName(QStringLiteral("res"));
+  res_->setGeometry(8, 48, 262, 185);
+  res_->horizontalHeader()->hide();
+  res_->verticalHeader()->hide();
+  res_->horizontalHeader()->setMinimumSectionSize(1);
+  res_->horizontalHeader()->setDefaultSectionSize(ColumnWidth);
+  res_->verticalHeader()->setMinimumSectionSize(1);
+  res_->verticalHeader()->setDefaultSectionSize(RowHeight);
+  res_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  res_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  res_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  res_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  res_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  res_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  res_->setColumnCount(6);
+  res_->setRowCount(1);
 
-  CopyRows = new QAction(QStringLiteral("Копировать"), res);
-  CopyRows->setObjectName(QStringLiteral("CopyRows"));
-  CopyRows->setShortcut(QKeySequence::Copy);
-  CopyRows->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-  res->addAction(CopyRows);
-  ShowIterations = new QAction(QStringLiteral("Итерации…"), res);
-  ShowIterations->setObjectName(QStringLiteral("ShowIterations"));
-  res->addAction(ShowIterations);
-  res->setContextMenuPolicy(Qt::ActionsContextMenu);
-  connect(ShowIterations, &QAction::triggered, this,
-          [this] { RunWindowHandler([this] { OpenIterations(res->currentRow()); }); });
-  connect(res, &QTableWidget::cellDoubleClicked, this,
+  CopyRows_ = new QAction(QStringLiteral("Копировать"), res_);
+  CopyRows_->setObjectName(QStringLiteral("CopyRows"));
+  CopyRows_->setShortcut(QKeySequence::Copy);
+  CopyRows_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  res_->addAction(CopyRows_);
+  ShowIterations_ = new QAction(QStringLiteral("Итерации…"), res_);
+  ShowIterations_->setObjectName(QStringLiteral("ShowIterations"));
+  res_->addAction(ShowIterations_);
+  res_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(ShowIterations_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { OpenIterations(res_->currentRow()); }); });
+  connect(res_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { RunWindowHandler([this, row] { OpenIterations(row); }); });
-  res->installEventFilter(this);
-  connect(CopyRows, &QAction::triggered, this,
+  res_->installEventFilter(this);
+  connect(CopyRows_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
 
-  Label13 =
-      PlaceLabel(gr, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
-  r = PlaceEdit(gr, "r", QStringLiteral("4"), QRect(136, 236, 25, 19));
-  no = new QCheckBox(QStringLiteral("Отображать корни на графике"), gr);
-  no->setObjectName(QStringLiteral("no"));
-  no->setGeometry(16, 259, 177, 17);
-  no->setChecked(true);
+  Label13_ =
+      PlaceLabel(gr_, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
+  r_ = PlaceEdit(gr_, "r", QStringLiteral("4"), QRect(136, 236, 25, 19));
+  no_ = new QCheckBox(QStringLiteral("Отображать корни на графике"), gr_);
+  no_->setObjectName(QStringLiteral("no"));
+  no_->setGeometry(16, 259, 177, 17);
+  no_->setChecked(true);
 
-  Button1 = PlaceButton(this, "Button1", QStringLiteral("Вычислить"), QRect(24, 432, 75, 25));
-  Button2 = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(184, 432, 75, 25));
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this,
+  Button1_ = PlaceButton(this, "Button1", QStringLiteral("Вычислить"), QRect(24, 432, 75, 25));
+  Button2_ = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(184, 432, 75, 25));
+  connect(Button1_, &QPushButton::clicked, this, [this] { Button1Click(); });
+  connect(Button2_, &QPushButton::clicked, this,
           [this] { RunWindowHandler([this] { Button2Click(); }); });
 
-  setTabOrder(hv, ev);
-  setTabOrder(ev, res);
-  setTabOrder(res, r);
-  setTabOrder(r, no);
-  setTabOrder(no, Button1);
-  setTabOrder(Button1, Button2);
+  setTabOrder(hv_, ev_);
+  setTabOrder(ev_, res_);
+  setTabOrder(res_, r_);
+  setTabOrder(r_, no_);
+  setTabOrder(no_, Button1_);
+  setTabOrder(Button1_, Button2_);
 }
 
 void Tcor::FormCreate() {
   const auto text = [this](Field field) { return FromUtf8(main_.FieldText(field)); };
-  lx->setText(QStringLiteral("[") + text(Field::xme) + QStringLiteral("...") + text(Field::xmae) +
-              QStringLiteral("]"));
-  ly->setText(QStringLiteral("[") + text(Field::yme) + QStringLiteral("...") + text(Field::ymae) +
-              QStringLiteral("]"));
-  fn->setText(text(Field::fni) + QStringLiteral("-") + text(Field::fni1) + QStringLiteral("=0"));
-  res->setColumnCount(ColumnCount);
-  res->setRowCount(0);
+  lx_->setText(QStringLiteral("[") + text(Field::xme) + QStringLiteral("...") + text(Field::xmae) +
+               QStringLiteral("]"));
+  ly_->setText(QStringLiteral("[") + text(Field::yme) + QStringLiteral("...") + text(Field::ymae) +
+               QStringLiteral("]"));
+  fn_->setText(text(Field::fni) + QStringLiteral("-") + text(Field::fni1) + QStringLiteral("=0"));
+  res_->setColumnCount(ColumnCount);
+  res_->setRowCount(0);
 }
 
 void Tcor::Button1Click() {
@@ -190,16 +190,16 @@ void Tcor::ShowWindow() {
   activateWindow();
 }
 
-void Tcor::SetEquation(const QString& equation) { fn->setText(equation); }
+void Tcor::SetEquation(const QString& equation) { fn_->setText(equation); }
 
 void Tcor::SetRanges(const QString& xRange, const QString& yRange) {
-  lx->setText(xRange);
-  ly->setText(yRange);
+  lx_->setText(xRange);
+  ly_->setText(yRange);
 }
 
 void Tcor::SetCursor(const QString& x, const QString& y) {
-  labx->setText(x);
-  laby->setText(y);
+  labx_->setText(x);
+  laby_->setText(y);
 }
 
 void Tcor::OpenIterations(int row) {
@@ -208,10 +208,10 @@ void Tcor::OpenIterations(int row) {
 }
 
 bool Tcor::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == res && event->type() == QEvent::KeyPress) {
+  if (watched == res_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      RunWindowHandler([this] { OpenIterations(res->currentRow()); });
+      RunWindowHandler([this] { OpenIterations(res_->currentRow()); });
       return true;
     }
   }
@@ -220,16 +220,16 @@ bool Tcor::eventFilter(QObject* watched, QEvent* event) {
 
 QString Tcor::CopyText() const {
   std::set<int> rows;
-  for (const QModelIndex& index : res->selectionModel()->selectedIndexes())
+  for (const QModelIndex& index : res_->selectionModel()->selectedIndexes())
     rows.insert(index.row());
   if (rows.empty()) {
-    for (int row = 0; row < res->rowCount(); ++row) rows.insert(row);
+    for (int row = 0; row < res_->rowCount(); ++row) rows.insert(row);
   }
   QString text;
   for (int row : rows) {
-    for (int column = 0; column < res->columnCount(); ++column) {
+    for (int column = 0; column < res_->columnCount(); ++column) {
       if (column > 0) text += QLatin1Char('\t');
-      if (const QTableWidgetItem* cell = res->item(row, column)) text += cell->text();
+      if (const QTableWidgetItem* cell = res_->item(row, column)) text += cell->text();
     }
     text += QLatin1Char('\n');
   }
@@ -241,27 +241,27 @@ void Tcor::CopyClick() { QApplication::clipboard()->setText(CopyText()); }
 std::string Tcor::AnalysisText(AnalysisField field) const {
   switch (field) {
     case AnalysisField::hv:
-      return hv->text().toStdString();
+      return hv_->text().toStdString();
     case AnalysisField::ev:
-      return ev->text().toStdString();
+      return ev_->text().toStdString();
     case AnalysisField::r:
-      return r->text().toStdString();
+      return r_->text().toStdString();
   }
   return {};
 }
 
-bool Tcor::MarksWanted() const { return no->isChecked(); }
+bool Tcor::MarksWanted() const { return no_->isChecked(); }
 
 void Tcor::ClearTable() {
-  res->clearContents();
-  res->setRowCount(0);
-  res->repaint();
-  res->setColumnCount(ColumnCount);
+  res_->clearContents();
+  res_->setRowCount(0);
+  res_->repaint();
+  res_->setColumnCount(ColumnCount);
   progressShown_.reset();
 }
 
 void Tcor::AppendRow() {
-  res->insertRow(res->rowCount());
+  res_->insertRow(res_->rowCount());
   ShowProgress();
 }
 
@@ -270,18 +270,18 @@ void Tcor::ShowProgress() {
   const auto now = unit_.work.clock ? unit_.work.clock() : std::chrono::steady_clock::now();
   if (progressShown_ && now - *progressShown_ < ProgressInterval) return;
   progressShown_ = now;
-  res->repaint();
+  res_->repaint();
   unit_.dr.RepaintNow();
 }
 
 void Tcor::SetCell(int column, int row, const std::string& text) {
-  if (QTableWidgetItem* cell = res->item(row, column)) {
+  if (QTableWidgetItem* cell = res_->item(row, column)) {
     cell->setText(FromUtf8(text));
   } else {
-    res->setItem(row, column, new QTableWidgetItem(FromUtf8(text)));
+    res_->setItem(row, column, new QTableWidgetItem(FromUtf8(text)));
   }
 }
 
-void Tcor::SetResultCaption(const std::string& caption) { gr->setTitle(FromUtf8(caption)); }
+void Tcor::SetResultCaption(const std::string& caption) { gr_->setTitle(FromUtf8(caption)); }
 
 }  // namespace tracelon

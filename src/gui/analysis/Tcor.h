@@ -40,48 +40,52 @@ class Tcor : public QWidget, public AnalysisHost {
   Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged = {},
        QWidget* parent = nullptr);
 
-  QLabel* Label1;
-  QLabel* labx;
-  QLabel* Label2;
-  QLabel* laby;
-  QFrame* Bevel1;
-  QLabel* Label3;
-  QGroupBox* GroupBox1;
-  QLabel* Label4;
-  QLabel* Label5;
-  QLabel* Label6;
-  QLabel* lx;
-  QLabel* ly;
-  QLabel* Label7;
-  ElidedLabel* fn;  // elided at the window's edge, the whole equation in its tooltip
-  QLabel* hl;
-  QLineEdit* hv;
-  QLabel* el;
-  QLineEdit* ev;
-  QGroupBox* gr;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QTableWidget* res;
-  QFrame* Bevel2;
-  QFrame* Bevel3;
-  QLabel* Label8;
-  QLabel* Label9;
-  QLabel* Label10;
-  QLabel* Label11;
-  QFrame* Bevel4;
-  QFrame* Bevel5;
-  QFrame* Bevel6;
-  QFrame* Bevel7;
-  QLabel* Label13;
-  QLineEdit* r;
-  QLabel* Label12;
-  QLabel* Label14;
-  QFrame* Bevel8;
-  QCheckBox* no;
-  QAction* CopyRows;  // "Копировать", Ctrl+C on the table
+  QLabel* Label1() const { return Label1_; }  // "Координата X:"
+  QLabel* labx() const { return labx_; }      // cursor x from the main window
+  QLabel* Label2() const { return Label2_; }  // "Координата Y:"
+  QLabel* laby() const { return laby_; }      // cursor y from the main window
+  QFrame* Bevel1() const { return Bevel1_; }  // rule under the readout
+  QLabel* Label3() const { return Label3_; }  // "Текущая позиция курсора"
+  QGroupBox* GroupBox1() const { return GroupBox1_; }  // "Параметры анализа"
+  QLabel* Label4() const { return Label4_; }           // "Промежуток расчёта:"
+  QLabel* Label5() const { return Label5_; }           // "Х " (Cyrillic)
+  QLabel* Label6() const { return Label6_; }           // "Y"
+  QLabel* lx() const { return lx_; }                   // the x range
+  QLabel* ly() const { return ly_; }                   // the y range
+  QLabel* Label7() const { return Label7_; }           // "Функция"
+  ElidedLabel* fn() const {
+    return fn_;
+  }  // elided at the window's edge, the whole equation in its tooltip
+  QLabel* hl() const { return hl_; }     // "h="
+  QLineEdit* hv() const { return hv_; }  // the step h
+  QLabel* el() const { return el_; }     // "epsilon="
+  QLineEdit* ev() const { return ev_; }  // the tolerance epsilon
+  QGroupBox* gr() const { return gr_; }  // "Результат (всего корней N)"
+  QPushButton* Button1() const { return Button1_; }  // "Вычислить": the search
+  QPushButton* Button2() const { return Button2_; }  // "Закрыть": hides the window
+  QTableWidget* res() const { return res_; }         // the results table
+  QFrame* Bevel2() const { return Bevel2_; }         // top rule of the headings
+  QFrame* Bevel3() const { return Bevel3_; }         // column separator
+  QLabel* Label8() const { return Label8_; }         // "X1"
+  QLabel* Label9() const { return Label9_; }         // "X2"
+  QLabel* Label10() const { return Label10_; }       // "Метод" of column 2
+  QLabel* Label11() const { return Label11_; }       // "Деления"
+  QFrame* Bevel4() const { return Bevel4_; }         // column separator
+  QFrame* Bevel5() const { return Bevel5_; }         // column separator
+  QFrame* Bevel6() const { return Bevel6_; }         // column separator
+  QFrame* Bevel7() const { return Bevel7_; }         // column separator
+  QLabel* Label13() const { return Label13_; }       // "Знаков после запятой"
+  QLineEdit* r() const { return r_; }                // the number of decimals
+  QLabel* Label12() const { return Label12_; }       // "Метод" of column 3
+  QLabel* Label14() const { return Label14_; }       // "Хорд"
+  QFrame* Bevel8() const { return Bevel8_; }         // vertical rule of the parameters
+  QCheckBox* no() const { return no_; }  // "Отображать корни на графике"
+  QAction* CopyRows() const { return CopyRows_; }  // "Копировать", Ctrl+C on the table
   // "Итерации…": the steps of both methods for the current row; also a
   // double click on a row or Enter in the table.
-  QAction* ShowIterations;
+  QAction* ShowIterations() const {
+    return ShowIterations_;
+  }  // "Итерации…": the iteration window for the current row
 
   void FormCreate();
   void Button1Click();  // "Вычислить"
@@ -124,6 +128,48 @@ class Tcor : public QWidget, public AnalysisHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls under their own names.
+  QLabel* Label1_ = nullptr;
+  QLabel* labx_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLabel* laby_ = nullptr;
+  QFrame* Bevel1_ = nullptr;
+  QLabel* Label3_ = nullptr;
+  QGroupBox* GroupBox1_ = nullptr;
+  QLabel* Label4_ = nullptr;
+  QLabel* Label5_ = nullptr;
+  QLabel* Label6_ = nullptr;
+  QLabel* lx_ = nullptr;
+  QLabel* ly_ = nullptr;
+  QLabel* Label7_ = nullptr;
+  ElidedLabel* fn_ = nullptr;
+  QLabel* hl_ = nullptr;
+  QLineEdit* hv_ = nullptr;
+  QLabel* el_ = nullptr;
+  QLineEdit* ev_ = nullptr;
+  QGroupBox* gr_ = nullptr;
+  QPushButton* Button1_ = nullptr;
+  QPushButton* Button2_ = nullptr;
+  QTableWidget* res_ = nullptr;
+  QFrame* Bevel2_ = nullptr;
+  QFrame* Bevel3_ = nullptr;
+  QLabel* Label8_ = nullptr;
+  QLabel* Label9_ = nullptr;
+  QLabel* Label10_ = nullptr;
+  QLabel* Label11_ = nullptr;
+  QFrame* Bevel4_ = nullptr;
+  QFrame* Bevel5_ = nullptr;
+  QFrame* Bevel6_ = nullptr;
+  QFrame* Bevel7_ = nullptr;
+  QLabel* Label13_ = nullptr;
+  QLineEdit* r_ = nullptr;
+  QLabel* Label12_ = nullptr;
+  QLabel* Label14_ = nullptr;
+  QFrame* Bevel8_ = nullptr;
+  QCheckBox* no_ = nullptr;
+  QAction* CopyRows_ = nullptr;
+  QAction* ShowIterations_ = nullptr;
+
   static constexpr std::chrono::milliseconds ProgressInterval{50};
 
   void BuildControls();

@@ -26,8 +26,8 @@ QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   table->setGeometry(left, top, TableWidth, TableHeight);
   table->setColumnCount(static_cast<int>(IterationHeadings().size()));
   QStringList headings;
-  for (const std::string& heading : IterationHeadings()) {
-    headings << QString::fromStdString(heading);
+  for (const std::string& heading_ : IterationHeadings()) {
+    headings << QString::fromStdString(heading_);
   }
   table->setHorizontalHeaderLabels(headings);
   table->verticalHeader()->hide();
@@ -82,40 +82,41 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   setFixedSize(8 + TableWidth + 8 + TableWidth + 8, 430);
 
   const int right = 8 + TableWidth + 8;
-  heading = PlaceLabel(this, "heading", QString(), QRect(8, 6, 2 * TableWidth + 8, 15));
-  bisectionTitle = PlaceLabel(this, "bisectionTitle", QStringLiteral("Метод деления"),
-                              QRect(8, 28, TableWidth, 15));
-  chordTitle = PlaceLabel(this, "chordTitle", QStringLiteral("Метод хорд"),
-                          QRect(right, 28, TableWidth, 15));
-  bisection = PlaceTable(this, "bisection", 8, 46);
-  chords = PlaceTable(this, "chords", right, 46);
-  bisectionFinal = PlaceLabel(this, "bisectionFinal", QString(), QRect(8, 350, TableWidth, 15));
-  chordFinal = PlaceLabel(this, "chordFinal", QString(), QRect(right, 350, TableWidth, 15));
-  bisectionSummary = PlaceLabel(this, "bisectionSummary", QString(), QRect(8, 366, TableWidth, 15));
-  chordSummary = PlaceLabel(this, "chordSummary", QString(), QRect(right, 366, TableWidth, 15));
+  heading_ = PlaceLabel(this, "heading", QString(), QRect(8, 6, 2 * TableWidth + 8, 15));
+  bisectionTitle_ = PlaceLabel(this, "bisectionTitle", QStringLiteral("Метод деления"),
+                               QRect(8, 28, TableWidth, 15));
+  chordTitle_ = PlaceLabel(this, "chordTitle", QStringLiteral("Метод хорд"),
+                           QRect(right, 28, TableWidth, 15));
+  bisection_ = PlaceTable(this, "bisection", 8, 46);
+  chords_ = PlaceTable(this, "chords", right, 46);
+  bisectionFinal_ = PlaceLabel(this, "bisectionFinal", QString(), QRect(8, 350, TableWidth, 15));
+  chordFinal_ = PlaceLabel(this, "chordFinal", QString(), QRect(right, 350, TableWidth, 15));
+  bisectionSummary_ =
+      PlaceLabel(this, "bisectionSummary", QString(), QRect(8, 366, TableWidth, 15));
+  chordSummary_ = PlaceLabel(this, "chordSummary", QString(), QRect(right, 366, TableWidth, 15));
 
-  showOnPlot = new QCheckBox(QStringLiteral("Показывать шаг на графике"), this);
-  showOnPlot->setObjectName(QStringLiteral("showOnPlot"));
-  showOnPlot->setGeometry(8, 398, 300, 17);
-  closeButton = new QPushButton(QStringLiteral("Закрыть"), this);
-  closeButton->setObjectName(QStringLiteral("closeButton"));
-  closeButton->setGeometry(width() - 8 - 75, 395, 75, 25);
-  closeButton->setAutoDefault(false);
+  showOnPlot_ = new QCheckBox(QStringLiteral("Показывать шаг на графике"), this);
+  showOnPlot_->setObjectName(QStringLiteral("showOnPlot"));
+  showOnPlot_->setGeometry(8, 398, 300, 17);
+  closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
+  closeButton_->setObjectName(QStringLiteral("closeButton"));
+  closeButton_->setGeometry(width() - 8 - 75, 395, 75, 25);
+  closeButton_->setAutoDefault(false);
 
-  connect(showOnPlot, &QCheckBox::toggled, this,
+  connect(showOnPlot_, &QCheckBox::toggled, this,
           [this] { RunWindowHandler([this] { DrawSteps(); }); });
-  for (QTableWidget* table : {bisection, chords}) {
+  for (QTableWidget* table : {bisection_, chords_}) {
     connect(table, &QTableWidget::currentCellChanged, this, [this] {
       if (stepsShown_) RunWindowHandler([this] { DrawSteps(); });
     });
   }
-  connect(closeButton, &QPushButton::clicked, this, [this] { close(); });
+  connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void Titer::ShowBracket(const BracketTrace& trace, int digits) {
   RemoveSteps();
   trace_ = trace;
-  heading->setText(QString::fromStdString(BracketHeading(trace_, digits)));
+  heading_->setText(QString::fromStdString(BracketHeading(trace_, digits)));
   const auto fill = [digits](QTableWidget* table, QLabel* final, QLabel* summary,
                              const MethodTrace& method) {
     Fill(table, IterationRows(method, digits));
@@ -123,10 +124,10 @@ void Titer::ShowBracket(const BracketTrace& trace, int digits) {
     summary->setText(QString::fromStdString(IterationSummary(method)));
   };
   {
-    const QSignalBlocker blockBisection(bisection);
-    const QSignalBlocker blockChords(chords);
-    fill(bisection, bisectionFinal, bisectionSummary, trace_.bisection);
-    fill(chords, chordFinal, chordSummary, trace_.chords);
+    const QSignalBlocker blockBisection(bisection_);
+    const QSignalBlocker blockChords(chords_);
+    fill(bisection_, bisectionFinal_, bisectionSummary_, trace_.bisection);
+    fill(chords_, chordFinal_, chordSummary_, trace_.chords);
   }
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
@@ -137,12 +138,12 @@ void Titer::ShowBracket(const BracketTrace& trace, int digits) {
 
 void Titer::DrawSteps() {
   RemoveSteps();
-  if (!showOnPlot->isChecked()) return;
+  if (!showOnPlot_->isChecked()) return;
   before_ = unit_.dr;
-  if (const IterationStep* step = ChosenStep(bisection, trace_.bisection)) {
+  if (const IterationStep* step = ChosenStep(bisection_, trace_.bisection)) {
     DrawBisectionStep(unit_.dr, unit_.mapping, *step);
   }
-  if (const IterationStep* step = ChosenStep(chords, trace_.chords)) {
+  if (const IterationStep* step = ChosenStep(chords_, trace_.chords)) {
     DrawChordStep(unit_.dr, unit_.mapping, *step);
   }
   drawn_ = unit_.dr.Pixels();

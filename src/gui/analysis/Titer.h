@@ -28,17 +28,19 @@ class Titer : public QWidget {
   // plotChanged, when given, runs after every change of unit.dr.
   explicit Titer(PlotUnit& unit, std::function<void()> plotChanged = {}, QWidget* parent = nullptr);
 
-  QLabel* heading;  // "Отрезок 1: [-1,45; -1,4]"
-  QLabel* bisectionTitle;
-  QTableWidget* bisection;
-  QLabel* bisectionFinal;
-  QLabel* bisectionSummary;
-  QLabel* chordTitle;
-  QTableWidget* chords;
-  QLabel* chordFinal;
-  QLabel* chordSummary;
-  QCheckBox* showOnPlot;  // "Показывать шаг на графике", off at first
-  QPushButton* closeButton;
+  QLabel* heading() const { return heading_; }  // "Отрезок 1: [-1,45; -1,4]"
+  QLabel* bisectionTitle() const { return bisectionTitle_; }
+  QTableWidget* bisection() const { return bisection_; }
+  QLabel* bisectionFinal() const { return bisectionFinal_; }
+  QLabel* bisectionSummary() const { return bisectionSummary_; }
+  QLabel* chordTitle() const { return chordTitle_; }
+  QTableWidget* chords() const { return chords_; }
+  QLabel* chordFinal() const { return chordFinal_; }
+  QLabel* chordSummary() const { return chordSummary_; }
+  QCheckBox* showOnPlot() const {
+    return showOnPlot_;
+  }  // "Показывать шаг на графике", off at first
+  QPushButton* closeButton() const { return closeButton_; }
 
   // Fills the window with a copy of the bracket's course, rounded with the
   // digit argument of RoundToDigits that the search used, and shows it.
@@ -56,6 +58,19 @@ class Titer : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // The controls under their own names.
+  QLabel* heading_ = nullptr;
+  QLabel* bisectionTitle_ = nullptr;
+  QTableWidget* bisection_ = nullptr;
+  QLabel* bisectionFinal_ = nullptr;
+  QLabel* bisectionSummary_ = nullptr;
+  QLabel* chordTitle_ = nullptr;
+  QTableWidget* chords_ = nullptr;
+  QLabel* chordFinal_ = nullptr;
+  QLabel* chordSummary_ = nullptr;
+  QCheckBox* showOnPlot_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
+
   PlotUnit& unit_;
   std::function<void()> plotChanged_;
   BracketTrace trace_;

@@ -57,27 +57,27 @@ TFav::~TFav() {
 }
 
 void TFav::BuildControls() {
-  GroupBox1 = PlaceGroup(this, "GroupBox1", QStringLiteral("Избранное"), QRect(8, 16, 233, 113));
-  Label1 = PlaceLabel(GroupBox1, "Label1", QStringLiteral("Формула 1:"), 8, 16, 78);
-  fr1 = PlaceEdit(GroupBox1, "fr1", QString(), QRect(80, 13, 145, 19));
-  Label3 = PlaceLabel(GroupBox1, "Label3", QStringLiteral("Формула 2:"), 8, 37, 78);
-  fr2 = PlaceEdit(GroupBox1, "fr2", QString(), QRect(80, 35, 145, 19));
-  Label2 = PlaceLabel(GroupBox1, "Label2", QStringLiteral("Коментарий:"), 8, 59, 78);
-  comm = PlaceEdit(GroupBox1, "comm", QString(), QRect(80, 57, 145, 19));
-  addf = PlaceButton(GroupBox1, "addf", QStringLiteral("Добавить"), QRect(24, 83, 75, 25));
-  del = PlaceButton(GroupBox1, "del", QStringLiteral("Удалить"), QRect(136, 83, 75, 25));
+  GroupBox1_ = PlaceGroup(this, "GroupBox1", QStringLiteral("Избранное"), QRect(8, 16, 233, 113));
+  Label1_ = PlaceLabel(GroupBox1_, "Label1", QStringLiteral("Формула 1:"), 8, 16, 78);
+  fr1_ = PlaceEdit(GroupBox1_, "fr1", QString(), QRect(80, 13, 145, 19));
+  Label3_ = PlaceLabel(GroupBox1_, "Label3", QStringLiteral("Формула 2:"), 8, 37, 78);
+  fr2_ = PlaceEdit(GroupBox1_, "fr2", QString(), QRect(80, 35, 145, 19));
+  Label2_ = PlaceLabel(GroupBox1_, "Label2", QStringLiteral("Коментарий:"), 8, 59, 78);
+  comm_ = PlaceEdit(GroupBox1_, "comm", QString(), QRect(80, 57, 145, 19));
+  addf_ = PlaceButton(GroupBox1_, "addf", QStringLiteral("Добавить"), QRect(24, 83, 75, 25));
+  del_ = PlaceButton(GroupBox1_, "del", QStringLiteral("Удалить"), QRect(136, 83, 75, 25));
 
-  GroupBox2 = PlaceGroup(this, "GroupBox2", QStringLiteral("Вставить"), QRect(8, 136, 233, 97));
-  commin = MakePickList(GroupBox2, "commin", 16);
-  form = MakePickList(GroupBox2, "form", 40);
-  form1 = MakePickList(GroupBox2, "form1", 64);
+  GroupBox2_ = PlaceGroup(this, "GroupBox2", QStringLiteral("Вставить"), QRect(8, 136, 233, 97));
+  commin_ = MakePickList(GroupBox2_, "commin", 16);
+  form_ = MakePickList(GroupBox2_, "form", 40);
+  form1_ = MakePickList(GroupBox2_, "form1", 64);
 
-  Button1 = PlaceButton(this, "Button1", QStringLiteral("OK"), QRect(24, 240, 75, 25));
-  Button2 = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(152, 240, 75, 25));
+  Button1_ = PlaceButton(this, "Button1", QStringLiteral("OK"), QRect(24, 240, 75, 25));
+  Button2_ = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(152, 240, 75, 25));
 
-  Label4 = PlaceLabel(this, "Label4", QStringLiteral("Всего в избранном:"), 8, 0, 8 + 101);
-  Label4->resize(101, 13);
-  tot = PlaceLabel(this, "tot", QString(), 112, 0);
+  Label4_ = PlaceLabel(this, "Label4", QStringLiteral("Всего в избранном:"), 8, 0, 8 + 101);
+  Label4_->resize(101, 13);
+  tot_ = PlaceLabel(this, "tot", QString(), 112, 0);
 }
 
 void TFav::Connect() {
@@ -85,18 +85,18 @@ void TFav::Connect() {
     connect(button, &QPushButton::clicked, this,
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   };
-  onClick(addf, &TFav::addfClick);
-  onClick(del, &TFav::delClick);
-  onClick(Button1, &TFav::Button1Click);
-  onClick(Button2, &TFav::Button2Click);
+  onClick(addf_, &TFav::addfClick);
+  onClick(del_, &TFav::delClick);
+  onClick(Button1_, &TFav::Button1Click);
+  onClick(Button2_, &TFav::Button2Click);
   // Only the user's choice: selecting from the program raises no change.
   auto onChoice = [this](FavPickList* list, void (TFav::*handler)()) {
     connect(list, &QComboBox::activated, this,
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   };
-  onChoice(form, &TFav::formChange);
-  onChoice(form1, &TFav::form1Change);
-  onChoice(commin, &TFav::comminChange);
+  onChoice(form_, &TFav::formChange);
+  onChoice(form1_, &TFav::form1Change);
+  onChoice(commin_, &TFav::comminChange);
 }
 
 void TFav::Guarded(const std::function<void()>& handler) { RunGuarded(Messages(), handler); }
@@ -113,30 +113,30 @@ void TFav::ShowWindow() { ShowInFront(*this); }
 FavPickList& TFav::ListOf(FavouritesList list) {
   switch (list) {
     case FavouritesList::form:
-      return *form;
+      return *form_;
     case FavouritesList::form1:
-      return *form1;
+      return *form1_;
     case FavouritesList::commin:
-      return *commin;
+      return *commin_;
   }
-  return *form;
+  return *form_;
 }
 
 void TFav::SelectEntry(int index) {
-  form->Select(index);
-  form1->Select(index);
-  commin->Select(index);
+  form_->Select(index);
+  form1_->Select(index);
+  commin_->Select(index);
 }
 
 void TFav::ShowSelection() {
-  fr1->setText(form->SelectedText());
-  fr2->setText(form1->SelectedText());
-  comm->setText(commin->SelectedText());
+  fr1_->setText(form_->SelectedText());
+  fr2_->setText(form1_->SelectedText());
+  comm_->setText(commin_->SelectedText());
 }
 
 void TFav::ShowCount() {
-  tot->setText(QString::fromStdString(IntegerToText(form->count())));
-  tot->adjustSize();
+  tot_->setText(QString::fromStdString(IntegerToText(form_->count())));
+  tot_->adjustSize();
 }
 
 void TFav::ListsChanged(const std::vector<FavouritesList>& lists) {
@@ -167,9 +167,9 @@ void TFav::FormCreate() {
 }
 
 void TFav::FormActivate() {
-  fr1->setText(fni_->text());
-  fr2->setText(fni1_->text());
-  comm->clear();
+  fr1_->setText(fni_->text());
+  fr2_->setText(fni1_->text());
+  comm_->clear();
   ShowCount();
 }
 
@@ -181,12 +181,12 @@ void TFav::FormDestroy() {
 }
 
 void TFav::addfClick() {
-  form->addItem(fr1->text());
-  form1->addItem(fr2->text());
-  commin->addItem(comm->text());
-  form->Select(form->count() - 1);
-  form1->Select(form1->count() - 1);
-  commin->Select(commin->count() - 1);
+  form_->addItem(fr1_->text());
+  form1_->addItem(fr2_->text());
+  commin_->addItem(comm_->text());
+  form_->Select(form_->count() - 1);
+  form1_->Select(form1_->count() - 1);
+  commin_->Select(commin_->count() - 1);
   ShowCount();
   ListsChanged({FavouritesList::form, FavouritesList::form1, FavouritesList::commin});
 }
@@ -206,23 +206,23 @@ void TFav::delClick() {
 }
 
 void TFav::formChange() {
-  SelectEntry(form->currentIndex());
+  SelectEntry(form_->currentIndex());
   ShowSelection();
 }
 
 void TFav::form1Change() {
-  SelectEntry(form1->currentIndex());
+  SelectEntry(form1_->currentIndex());
   ShowSelection();
 }
 
 void TFav::comminChange() {
-  SelectEntry(commin->currentIndex());
+  SelectEntry(commin_->currentIndex());
   ShowSelection();
 }
 
 void TFav::Button1Click() {
-  SetChangedText(*fni_, form->SelectedText());
-  SetChangedText(*fni1_, form1->SelectedText());
+  SetChangedText(*fni_, form_->SelectedText());
+  SetChangedText(*fni1_, form1_->SelectedText());
   close();
 }
 

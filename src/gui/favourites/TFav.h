@@ -50,40 +50,59 @@ class TFav : public QWidget {
   void ShowWindow();
 
   // The controls under their own names.
-  QGroupBox* GroupBox1;
-  QLabel* Label1;
-  QLineEdit* fr1;
-  QPushButton* addf;
-  QLabel* Label2;
-  QLineEdit* comm;
-  QGroupBox* GroupBox2;
-  FavPickList* form;
-  FavPickList* commin;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QPushButton* del;
-  QLabel* Label3;
-  QLineEdit* fr2;
-  FavPickList* form1;
-  QLabel* Label4;
-  QLabel* tot;
+  QGroupBox* GroupBox1() const { return GroupBox1_; }  // "Избранное": a new entry
+  QLabel* Label1() const { return Label1_; }           // "Формула 1:"
+  QLineEdit* fr1() const { return fr1_; }              // formula F1 of the new entry
+  QPushButton* addf() const { return addf_; }          // "Добавить"
+  QLabel* Label2() const { return Label2_; }           // "Коментарий:"
+  QLineEdit* comm() const { return comm_; }            // comment of the new entry
+  QGroupBox* GroupBox2() const { return GroupBox2_; }  // "Вставить": the entries
+  FavPickList* form() const { return form_; }          // pick list of F1
+  FavPickList* commin() const { return commin_; }      // pick list of the comments
+  QPushButton* Button1() const { return Button1_; }    // "OK": the chosen pair into F1 and F2
+  QPushButton* Button2() const { return Button2_; }    // "Закрыть"
+  QPushButton* del() const { return del_; }            // "Удалить"
+  QLabel* Label3() const { return Label3_; }           // "Формула 2:"
+  QLineEdit* fr2() const { return fr2_; }              // formula F2 of the new entry
+  FavPickList* form1() const { return form1_; }        // pick list of F2
+  QLabel* Label4() const { return Label4_; }           // "Всего в избранном:"
+  QLabel* tot() const { return tot_; }                 // the number of entries
 
   // The handlers. Each may raise; the window's connections run them guarded.
-  void FormCreate();
-  void FormActivate();
-  void FormDestroy();
-  void addfClick();
-  void delClick();
-  void formChange();
-  void form1Change();
-  void comminChange();
-  void Button1Click();
-  void Button2Click();
+  void FormCreate();    // reads the three files into the lists
+  void FormActivate();  // takes F1 and F2 from the main window
+  void FormDestroy();   // writes the lists not yet saved
+  void addfClick();     // "Добавить": a new entry
+  void delClick();      // "Удалить": the chosen entry
+  void formChange();    // F1 chosen: the entry of that line
+  void form1Change();   // F2 chosen: the entry of that line
+  void comminChange();  // a comment chosen: the entry of that line
+  void Button1Click();  // "OK": the pair into F1 and F2
+  void Button2Click();  // "Закрыть"
 
  protected:
   bool event(QEvent* event) override;
 
  private:
+  // The controls under their own names.
+  QGroupBox* GroupBox1_ = nullptr;
+  QLabel* Label1_ = nullptr;
+  QLineEdit* fr1_ = nullptr;
+  QPushButton* addf_ = nullptr;
+  QLabel* Label2_ = nullptr;
+  QLineEdit* comm_ = nullptr;
+  QGroupBox* GroupBox2_ = nullptr;
+  FavPickList* form_ = nullptr;
+  FavPickList* commin_ = nullptr;
+  QPushButton* Button1_ = nullptr;
+  QPushButton* Button2_ = nullptr;
+  QPushButton* del_ = nullptr;
+  QLabel* Label3_ = nullptr;
+  QLineEdit* fr2_ = nullptr;
+  FavPickList* form1_ = nullptr;
+  QLabel* Label4_ = nullptr;
+  QLabel* tot_ = nullptr;
+
   void BuildControls();
   void Connect();
   void Guarded(const std::function<void()>& handler);

@@ -18,27 +18,28 @@ Tbgrpt::Tbgrpt(QWidget* parent)
   setFixedSize(313, 214);
   CentreOnScreen(*this);
 
-  Bevel1 = new QFrame(this);
-  Bevel1->setObjectName(QStringLiteral("Bevel1"));
-  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-  Bevel1->setGeometry(8, 8, 297, 161);
+  Bevel1_ = new QFrame(this);
+  Bevel1_->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1_->setGeometry(8, 8, 297, 161);
 
   // The labels stand inside the bevel.
   constexpr int Right = 8 + 297 - 4;
-  Label1 = PlaceLabel(this, "Label1", QStringLiteral("Ошибки."), 120, 16, Right);
-  Label2 = PlaceLabel(this, "Label2", QStringLiteral("Отсутствует справка по работе с программой"),
-                      16, 32, Right);
-  Label3 = PlaceLabel(this, "Label3", QStringLiteral("Благодарности."), 120, 64, Right);
-  Label4 = PlaceLabel(this, "Label4", QStringLiteral("Преподавателю курса численных методов"), 16,
-                      88, Right);
-  Label5 = PlaceLabel(this, "Label5", QStringLiteral("за интересный курс лекций."), 16, 104, Right);
-  Label6 = PlaceLabel(this, "Label6", QStringLiteral("* Отдельное спасибо за предоставленное"), 16,
-                      128, Right);
-  Label7 = PlaceLabel(this, "Label7", QStringLiteral("машинное время."), 24, 144, Right);
+  Label1_ = PlaceLabel(this, "Label1", QStringLiteral("Ошибки."), 120, 16, Right);
+  Label2_ = PlaceLabel(this, "Label2", QStringLiteral("Отсутствует справка по работе с программой"),
+                       16, 32, Right);
+  Label3_ = PlaceLabel(this, "Label3", QStringLiteral("Благодарности."), 120, 64, Right);
+  Label4_ = PlaceLabel(this, "Label4", QStringLiteral("Преподавателю курса численных методов"), 16,
+                       88, Right);
+  Label5_ =
+      PlaceLabel(this, "Label5", QStringLiteral("за интересный курс лекций."), 16, 104, Right);
+  Label6_ = PlaceLabel(this, "Label6", QStringLiteral("* Отдельное спасибо за предоставленное"), 16,
+                       128, Right);
+  Label7_ = PlaceLabel(this, "Label7", QStringLiteral("машинное время."), 24, 144, Right);
 
-  OKBtn = PlaceButton(this, "OKBtn", QStringLiteral("OK"), QRect(119, 180, 75, 25));
-  OKBtn->setDefault(true);
-  connect(OKBtn, &QPushButton::clicked, this, &Tbgrpt::OKBtnClick);
+  OKBtn_ = PlaceButton(this, "OKBtn", QStringLiteral("OK"), QRect(119, 180, 75, 25));
+  OKBtn_->setDefault(true);
+  connect(OKBtn_, &QPushButton::clicked, this, &Tbgrpt::OKBtnClick);
 }
 
 void Tbgrpt::ShowWindow() { ShowInFront(*this); }

@@ -57,21 +57,21 @@ Thlp::Thlp(QWidget* parent)
   move(471, 312);
   WindowPlacer::Place(*this, WindowPlacer::At({471, 312}), QSize(OuterWidth, OuterHeight));
 
-  GroupBox1 = new QGroupBox(this);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(0, -5, 217, 302);
+  GroupBox1_ = new QGroupBox(this);
+  GroupBox1_->setObjectName(QStringLiteral("GroupBox1"));
+  GroupBox1_->setGeometry(0, -5, 217, 302);
 
-  Label1 =
-      PlaceLabel(GroupBox1, "Label1", QStringLiteral("Список функций и их интерпретация."), 8, 8);
+  Label1_ =
+      PlaceLabel(GroupBox1_, "Label1", QStringLiteral("Список функций и их интерпретация."), 8, 8);
 
-  Memo1 = new QPlainTextEdit(GroupBox1);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setGeometry(8, 24, 201, 273);
-  Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
-  Memo1->setReadOnly(true);
+  Memo1_ = new QPlainTextEdit(GroupBox1_);
+  Memo1_->setObjectName(QStringLiteral("Memo1"));
+  Memo1_->setGeometry(8, 24, 201, 273);
+  Memo1_->setPlainText(HelpLines().join(QLatin1Char('\n')));
+  Memo1_->setReadOnly(true);
 
-  Pfrhsnm = PlaceButton(this, "Pfrhsnm", QStringLiteral("Закрыть"), QRect(64, 304, 75, 25));
-  connect(Pfrhsnm, &QPushButton::clicked, this, &Thlp::PfrhsnmClick);
+  Pfrhsnm_ = PlaceButton(this, "Pfrhsnm", QStringLiteral("Закрыть"), QRect(64, 304, 75, 25));
+  connect(Pfrhsnm_, &QPushButton::clicked, this, &Thlp::PfrhsnmClick);
 }
 
 void Thlp::ShowWindow() { ShowInFront(*this); }

@@ -23,13 +23,20 @@ class Thlp : public QWidget {
   // The lines of `Memo1`, blanks included.
   static const QStringList& HelpLines();
 
-  QGroupBox* GroupBox1;
-  QLabel* Label1;
-  QPlainTextEdit* Memo1;
-  QPushButton* Pfrhsnm;
+  QGroupBox* GroupBox1() const { return GroupBox1_; }  // frame without caption
+  QLabel* Label1() const { return Label1_; }  // "Список функций и их интерпретация."
+  QPlainTextEdit* Memo1() const { return Memo1_; }   // the list of functions
+  QPushButton* Pfrhsnm() const { return Pfrhsnm_; }  // "Закрыть"
 
  public slots:
   void PfrhsnmClick();
+
+ private:
+  // The controls under their own names.
+  QGroupBox* GroupBox1_ = nullptr;
+  QLabel* Label1_ = nullptr;
+  QPlainTextEdit* Memo1_ = nullptr;
+  QPushButton* Pfrhsnm_ = nullptr;
 };
 
 }  // namespace tracelon

@@ -98,8 +98,8 @@ Tmain::Tmain(QWidget* parent)
   BuildControls();
   BuildMenus();
   Connect();
-  unit_.dr.SetRepaintHook([this] { dr->repaint(); });
-  setFixedSize(ClientWidth, ClientHeight + mainmn->sizeHint().height());
+  unit_.dr.SetRepaintHook([this] { dr_->repaint(); });
+  setFixedSize(ClientWidth, ClientHeight + mainmn_->sizeHint().height());
   // In the middle of the screen when first shown.
   CentreOnScreen(*this);
   Guarded([this] { FormCreate(); });
@@ -116,141 +116,142 @@ void Tmain::BuildControls() {
   const QString separator(QChar::fromLatin1(DecimalSeparator()));
 
   // Created in the order in which they lie on top of each other: cord above dr.
-  fn = new ElidedLabel(QStringLiteral("Функция :"), client);
-  fn->setObjectName(QStringLiteral("fn"));
-  fn->move(0, 0);
+  fn_ = new ElidedLabel(QStringLiteral("Функция :"), client);
+  fn_->setObjectName(QStringLiteral("fn"));
+  fn_->move(0, 0);
   FitFormulaLabel();
-  Label17 = new QLabel(QString::fromUtf8(CreditText), client);
-  Label17->setObjectName(QStringLiteral("Label17"));
-  Label17->setGeometry(CreditLeft, 0, 98, 13);
-  Label17->setCursor(Qt::PointingHandCursor);
-  Bevel3 = PlaceBevel(client, "Bevel3", QRect(0, 16, 561, 2));
+  Label17_ = new QLabel(QString::fromUtf8(CreditText), client);
+  Label17_->setObjectName(QStringLiteral("Label17"));
+  Label17_->setGeometry(CreditLeft, 0, 98, 13);
+  Label17_->setCursor(Qt::PointingHandCursor);
+  Bevel3_ = PlaceBevel(client, "Bevel3", QRect(0, 16, 561, 2));
 
-  dr = new PlotImage(unit_.dr, client);
-  dr->setObjectName(QStringLiteral("dr"));
-  dr->move(8, 24);
+  dr_ = new PlotImage(unit_.dr, client);
+  dr_->setObjectName(QStringLiteral("dr"));
+  dr_->move(8, 24);
 
-  cord = PlaceGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
+  cord_ = PlaceGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
   // The readout rows lie 12 pixels apart.
-  Label8 = PlaceLabel(cord, "Label8", QStringLiteral("X:"), 8, 12);
-  Label8->resize(Label8->width(), 12);
-  Label5 = new QLabel(QStringLiteral("0"), cord);
-  Label5->setObjectName(QStringLiteral("Label5"));
-  Label5->setGeometry(24, 12, 55, 12);
-  Label9 = PlaceLabel(cord, "Label9", QStringLiteral("Y:"), 8, 24);
-  Label9->resize(Label9->width(), 12);
-  Label7 = new QLabel(QStringLiteral("0"), cord);
-  Label7->setObjectName(QStringLiteral("Label7"));
-  Label7->setGeometry(24, 24, 55, 12);
+  Label8_ = PlaceLabel(cord_, "Label8", QStringLiteral("X:"), 8, 12);
+  Label8_->resize(Label8_->width(), 12);
+  Label5_ = new QLabel(QStringLiteral("0"), cord_);
+  Label5_->setObjectName(QStringLiteral("Label5"));
+  Label5_->setGeometry(24, 12, 55, 12);
+  Label9_ = PlaceLabel(cord_, "Label9", QStringLiteral("Y:"), 8, 24);
+  Label9_->resize(Label9_->width(), 12);
+  Label7_ = new QLabel(QStringLiteral("0"), cord_);
+  Label7_->setObjectName(QStringLiteral("Label7"));
+  Label7_->setGeometry(24, 24, 55, 12);
   // Opaque over the plot box's corner, the caption's strip included.
-  cord->setStyleSheet(cord->styleSheet() +
-                      QStringLiteral("QGroupBox { background-color: palette(window);"
-                                     " background-clip: margin; }"));
-  cord->hide();
+  cord_->setStyleSheet(cord_->styleSheet() +
+                       QStringLiteral("QGroupBox { background-color: palette(window);"
+                                      " background-clip: margin; }"));
+  cord_->hide();
 
-  Bevel4 = PlaceBevel(client, "Bevel4", QRect(0, 328, 561, 2));
+  Bevel4_ = PlaceBevel(client, "Bevel4", QRect(0, 328, 561, 2));
 
-  GroupBox2 = PlaceGroup(client, "GroupBox2", QStringLiteral("График"), QRect(8, 336, 305, 81));
-  Label1 = PlaceLabel(GroupBox2, "Label1", QStringLiteral("От Х"), 16, 24);
-  xme = PlaceEdit(GroupBox2, "xme", QStringLiteral("-10"), QRect(48, 20, 41, 19));
-  Label2 = PlaceLabel(GroupBox2, "Label2", QStringLiteral("До Х"), 16, 46);
-  xmae = PlaceEdit(GroupBox2, "xmae", QStringLiteral("10"), QRect(48, 44, 41, 19));
-  Label3 = PlaceLabel(GroupBox2, "Label3", QStringLiteral("От Y"), 104, 24);
-  yme = PlaceEdit(GroupBox2, "yme", QStringLiteral("-5"), QRect(136, 20, 49, 19));
-  Label4 = PlaceLabel(GroupBox2, "Label4", QStringLiteral("До Y"), 104, 46);
-  ymae = PlaceEdit(GroupBox2, "ymae", QStringLiteral("5"), QRect(136, 44, 49, 19));
-  Label14 = PlaceLabel(GroupBox2, "Label14", QStringLiteral("Шаг"), 200, 35);
-  stepe = PlaceEdit(GroupBox2, "stepe", QStringLiteral("0") + separator + QStringLiteral("001"),
-                    QRect(232, 32, 65, 19));
+  GroupBox2_ = PlaceGroup(client, "GroupBox2", QStringLiteral("График"), QRect(8, 336, 305, 81));
+  Label1_ = PlaceLabel(GroupBox2_, "Label1", QStringLiteral("От Х"), 16, 24);
+  xme_ = PlaceEdit(GroupBox2_, "xme", QStringLiteral("-10"), QRect(48, 20, 41, 19));
+  Label2_ = PlaceLabel(GroupBox2_, "Label2", QStringLiteral("До Х"), 16, 46);
+  xmae_ = PlaceEdit(GroupBox2_, "xmae", QStringLiteral("10"), QRect(48, 44, 41, 19));
+  Label3_ = PlaceLabel(GroupBox2_, "Label3", QStringLiteral("От Y"), 104, 24);
+  yme_ = PlaceEdit(GroupBox2_, "yme", QStringLiteral("-5"), QRect(136, 20, 49, 19));
+  Label4_ = PlaceLabel(GroupBox2_, "Label4", QStringLiteral("До Y"), 104, 46);
+  ymae_ = PlaceEdit(GroupBox2_, "ymae", QStringLiteral("5"), QRect(136, 44, 49, 19));
+  Label14_ = PlaceLabel(GroupBox2_, "Label14", QStringLiteral("Шаг"), 200, 35);
+  stepe_ = PlaceEdit(GroupBox2_, "stepe", QStringLiteral("0") + separator + QStringLiteral("001"),
+                     QRect(232, 32, 65, 19));
 
-  GroupBox1 = PlaceGroup(client, "GroupBox1", QStringLiteral("Функция"), QRect(320, 336, 238, 81));
-  Label10 = PlaceLabel(GroupBox1, "Label10", QStringLiteral("1)"), 8, 27);
-  Label6 = PlaceLabel(GroupBox1, "Label6", QStringLiteral("F(x)="), 24, 26);
-  fni = PlaceEdit(GroupBox1, "fni", QString(), QRect(48, 24, 153, 19));
-  SpeedButton1 =
-      PlaceFlatButton(GroupBox1, "SpeedButton1", QStringLiteral(">"),
+  GroupBox1_ = PlaceGroup(client, "GroupBox1", QStringLiteral("Функция"), QRect(320, 336, 238, 81));
+  Label10_ = PlaceLabel(GroupBox1_, "Label10", QStringLiteral("1)"), 8, 27);
+  Label6_ = PlaceLabel(GroupBox1_, "Label6", QStringLiteral("F(x)="), 24, 26);
+  fni_ = PlaceEdit(GroupBox1_, "fni", QString(), QRect(48, 24, 153, 19));
+  SpeedButton1_ =
+      PlaceFlatButton(GroupBox1_, "SpeedButton1", QStringLiteral(">"),
                       QStringLiteral("Позволяет быстро вставить формулу, введённую ранее."),
                       QRect(208, 23, 19, 19));
-  Label11 = PlaceLabel(GroupBox1, "Label11", QStringLiteral("2)"), 8, 49);
-  Label12 = PlaceLabel(GroupBox1, "Label12", QStringLiteral("F(x)="), 24, 49);
-  fni1 = PlaceEdit(GroupBox1, "fni1", QString(), QRect(48, 48, 153, 19));
-  Help = PlaceFlatButton(GroupBox1, "Help", QStringLiteral("?"), QStringLiteral("Ввод функции"),
-                         QRect(208, 50, 19, 19));
+  Label11_ = PlaceLabel(GroupBox1_, "Label11", QStringLiteral("2)"), 8, 49);
+  Label12_ = PlaceLabel(GroupBox1_, "Label12", QStringLiteral("F(x)="), 24, 49);
+  fni1_ = PlaceEdit(GroupBox1_, "fni1", QString(), QRect(48, 48, 153, 19));
+  Help_ = PlaceFlatButton(GroupBox1_, "Help", QStringLiteral("?"), QStringLiteral("Ввод функции"),
+                          QRect(208, 50, 19, 19));
 
-  Button3 = PlaceButton(client, "Button3", QStringLiteral("Анализ"), QRect(80, 424, 75, 25));
-  Button2 = PlaceButton(client, "Button2", QStringLiteral("Очистить"), QRect(160, 424, 75, 25));
-  draw = PlaceButton(client, "draw", QStringLiteral("Начертить"), QRect(240, 424, 75, 25));
-  Button1 = PlaceButton(client, "Button1", QStringLiteral("Выход"), QRect(480, 424, 75, 25));
+  Button3_ = PlaceButton(client, "Button3", QStringLiteral("Анализ"), QRect(80, 424, 75, 25));
+  Button2_ = PlaceButton(client, "Button2", QStringLiteral("Очистить"), QRect(160, 424, 75, 25));
+  draw_ = PlaceButton(client, "draw", QStringLiteral("Начертить"), QRect(240, 424, 75, 25));
+  Button1_ = PlaceButton(client, "Button1", QStringLiteral("Выход"), QRect(480, 424, 75, 25));
 
-  for (QLineEdit* edit : {xme, xmae, yme, ymae, stepe, fni, fni1}) edit->installEventFilter(this);
-  Label17->installEventFilter(this);
-  cord->installEventFilter(this);
+  for (QLineEdit* edit : {xme_, xmae_, yme_, ymae_, stepe_, fni_, fni1_})
+    edit->installEventFilter(this);
+  Label17_->installEventFilter(this);
+  cord_->installEventFilter(this);
 }
 
 void Tmain::BuildMenus() {
-  mainmn = menuBar();
-  mainmn->setObjectName(QStringLiteral("mainmn"));
+  mainmn_ = menuBar();
+  mainmn_->setObjectName(QStringLiteral("mainmn"));
 
-  File1 = mainmn->addMenu(QStringLiteral("Файл"));
-  File1->setObjectName(QStringLiteral("File1"));
-  SavePlot1 = MakeAction(this, "SavePlot1", QStringLiteral("Сохранить график…"));
-  SavePlot1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  Close1 = MakeAction(this, "Close1", QStringLiteral("Выход"));
-  Close1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-  File1->addAction(SavePlot1);
-  File1->addAction(Close1);
+  File1_ = mainmn_->addMenu(QStringLiteral("Файл"));
+  File1_->setObjectName(QStringLiteral("File1"));
+  SavePlot1_ = MakeAction(this, "SavePlot1", QStringLiteral("Сохранить график…"));
+  SavePlot1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  Close1_ = MakeAction(this, "Close1", QStringLiteral("Выход"));
+  Close1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+  File1_->addAction(SavePlot1_);
+  File1_->addAction(Close1_);
 
-  Function1 = mainmn->addMenu(QStringLiteral("Функция"));
-  Function1->setObjectName(QStringLiteral("Function1"));
-  abulate1 = MakeAction(this, "abulate1", QStringLiteral("Начертить"));
-  abulate1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
-  N7 = MakeAction(this, "N7", QStringLiteral("Окно анализа"));
-  N7->setCheckable(true);
-  Function1->addAction(abulate1);
-  Function1->addAction(N7);
+  Function1_ = mainmn_->addMenu(QStringLiteral("Функция"));
+  Function1_->setObjectName(QStringLiteral("Function1"));
+  abulate1_ = MakeAction(this, "abulate1", QStringLiteral("Начертить"));
+  abulate1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  N7_ = MakeAction(this, "N7", QStringLiteral("Окно анализа"));
+  N7_->setCheckable(true);
+  Function1_->addAction(abulate1_);
+  Function1_->addAction(N7_);
 
-  N8 = mainmn->addMenu(QStringLiteral("Сервис"));
-  N8->setObjectName(QStringLiteral("N8"));
-  N9 = MakeAction(this, "N9", QStringLiteral("Избранное"));
-  N8->addAction(N9);
+  N8_ = mainmn_->addMenu(QStringLiteral("Сервис"));
+  N8_->setObjectName(QStringLiteral("N8"));
+  N9_ = MakeAction(this, "N9", QStringLiteral("Избранное"));
+  N8_->addAction(N9_);
 
-  N3 = mainmn->addMenu(QStringLiteral("Настройки"));
-  N3->setObjectName(QStringLiteral("N3"));
-  N4 = N3->addMenu(QStringLiteral("Прорисовка"));
-  N4->setObjectName(QStringLiteral("N4"));
+  N3_ = mainmn_->addMenu(QStringLiteral("Настройки"));
+  N3_->setObjectName(QStringLiteral("N3"));
+  N4_ = N3_->addMenu(QStringLiteral("Прорисовка"));
+  N4_->setObjectName(QStringLiteral("N4"));
   auto* drawingModes = new QActionGroup(this);
   drawingModes->setExclusive(true);
-  N5 = MakeAction(this, "N5", QStringLiteral("Пиксельная"));
-  N6 = MakeAction(this, "N6", QStringLiteral("Отрезки"));
-  for (QAction* mode : {N5, N6}) {
+  N5_ = MakeAction(this, "N5", QStringLiteral("Пиксельная"));
+  N6_ = MakeAction(this, "N6", QStringLiteral("Отрезки"));
+  for (QAction* mode : {N5_, N6_}) {
     mode->setCheckable(true);
     drawingModes->addAction(mode);
-    N4->addAction(mode);
+    N4_->addAction(mode);
   }
-  N5->setChecked(true);
+  N5_->setChecked(true);
 
-  Help1 = mainmn->addMenu(QStringLiteral("Помощь"));
-  Help1->setObjectName(QStringLiteral("Help1"));
-  Help2 = MakeAction(this, "Help2", QStringLiteral("Помогите !"));
-  Help2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-  About1 = MakeAction(this, "About1", QStringLiteral("О программе"));
-  Bugreport1 = MakeAction(this, "Bugreport1", QStringLiteral("Ошибки"));
-  Help1->addAction(Help2);
-  Help1->addAction(About1);
-  Help1->addAction(Bugreport1);
+  Help1_ = mainmn_->addMenu(QStringLiteral("Помощь"));
+  Help1_->setObjectName(QStringLiteral("Help1"));
+  Help2_ = MakeAction(this, "Help2", QStringLiteral("Помогите !"));
+  Help2_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+  About1_ = MakeAction(this, "About1", QStringLiteral("О программе"));
+  Bugreport1_ = MakeAction(this, "Bugreport1", QStringLiteral("Ошибки"));
+  Help1_->addAction(Help2_);
+  Help1_->addAction(About1_);
+  Help1_->addAction(Bugreport1_);
 
   // The shortcuts work wherever the focus is in the window, menus closed.
-  for (QAction* action : {SavePlot1, Close1, abulate1, Help2}) {
+  for (QAction* action : {SavePlot1_, Close1_, abulate1_, Help2_}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
 
-  drpup = new QMenu(this);
-  drpup->setObjectName(QStringLiteral("drpup"));
-  N1 = MakeAction(this, "N1", QStringLiteral("Перерисовать"));
-  N2 = MakeAction(this, "N2", QStringLiteral("Очистить"));
-  drpup->addAction(N1);
-  drpup->addAction(N2);
+  drpup_ = new QMenu(this);
+  drpup_->setObjectName(QStringLiteral("drpup"));
+  N1_ = MakeAction(this, "N1", QStringLiteral("Перерисовать"));
+  N2_ = MakeAction(this, "N2", QStringLiteral("Очистить"));
+  drpup_->addAction(N1_);
+  drpup_->addAction(N2_);
 }
 
 void Tmain::Connect() {
@@ -258,42 +259,42 @@ void Tmain::Connect() {
     connect(sender, signal, this,
             [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
   };
-  on(draw, &QPushButton::clicked, &Tmain::drawClick);
-  on(abulate1, &QAction::triggered, &Tmain::abulate1Click);
-  on(N1, &QAction::triggered, &Tmain::N1Click);
-  on(Button2, &QPushButton::clicked, &Tmain::Button2Click);
-  on(N2, &QAction::triggered, &Tmain::N2Click);
-  on(fni, &QLineEdit::textChanged, &Tmain::fniChange);
-  on(fni1, &QLineEdit::textChanged, &Tmain::fni1Change);
-  on(xme, &QLineEdit::textChanged, &Tmain::xmeChange);
-  on(xmae, &QLineEdit::textChanged, &Tmain::xmaeChange);
-  on(yme, &QLineEdit::textChanged, &Tmain::ymeChange);
-  on(ymae, &QLineEdit::textChanged, &Tmain::ymaeChange);
-  on(dr, &PlotImage::Clicked, &Tmain::drClick);
-  on(N5, &QAction::triggered, &Tmain::N5Click);
-  on(N6, &QAction::triggered, &Tmain::N6Click);
-  on(N7, &QAction::triggered, &Tmain::N7Click);
-  on(Button3, &QPushButton::clicked, &Tmain::Button3Click);
-  on(SpeedButton1, &QToolButton::clicked, &Tmain::SpeedButton1Click);
-  on(N9, &QAction::triggered, &Tmain::N9Click);
-  on(Help, &QToolButton::clicked, &Tmain::HelpClick);
-  on(About1, &QAction::triggered, &Tmain::About1Click);
-  on(Bugreport1, &QAction::triggered, &Tmain::Bugreport1Click);
-  on(Help2, &QAction::triggered, &Tmain::Help2Click);
-  on(Button1, &QPushButton::clicked, &Tmain::Button1Click);
-  on(Close1, &QAction::triggered, &Tmain::Close1Click);
-  on(SavePlot1, &QAction::triggered, &Tmain::SavePlot1Click);
+  on(draw_, &QPushButton::clicked, &Tmain::drawClick);
+  on(abulate1_, &QAction::triggered, &Tmain::abulate1Click);
+  on(N1_, &QAction::triggered, &Tmain::N1Click);
+  on(Button2_, &QPushButton::clicked, &Tmain::Button2Click);
+  on(N2_, &QAction::triggered, &Tmain::N2Click);
+  on(fni_, &QLineEdit::textChanged, &Tmain::fniChange);
+  on(fni1_, &QLineEdit::textChanged, &Tmain::fni1Change);
+  on(xme_, &QLineEdit::textChanged, &Tmain::xmeChange);
+  on(xmae_, &QLineEdit::textChanged, &Tmain::xmaeChange);
+  on(yme_, &QLineEdit::textChanged, &Tmain::ymeChange);
+  on(ymae_, &QLineEdit::textChanged, &Tmain::ymaeChange);
+  on(dr_, &PlotImage::Clicked, &Tmain::drClick);
+  on(N5_, &QAction::triggered, &Tmain::N5Click);
+  on(N6_, &QAction::triggered, &Tmain::N6Click);
+  on(N7_, &QAction::triggered, &Tmain::N7Click);
+  on(Button3_, &QPushButton::clicked, &Tmain::Button3Click);
+  on(SpeedButton1_, &QToolButton::clicked, &Tmain::SpeedButton1Click);
+  on(N9_, &QAction::triggered, &Tmain::N9Click);
+  on(Help_, &QToolButton::clicked, &Tmain::HelpClick);
+  on(About1_, &QAction::triggered, &Tmain::About1Click);
+  on(Bugreport1_, &QAction::triggered, &Tmain::Bugreport1Click);
+  on(Help2_, &QAction::triggered, &Tmain::Help2Click);
+  on(Button1_, &QPushButton::clicked, &Tmain::Button1Click);
+  on(Close1_, &QAction::triggered, &Tmain::Close1Click);
+  on(SavePlot1_, &QAction::triggered, &Tmain::SavePlot1Click);
 
-  connect(fni, &QLineEdit::returnPressed, this,
+  connect(fni_, &QLineEdit::returnPressed, this,
           [this] { Guarded([this] { fniKeyPress(Qt::Key_Return); }); });
-  connect(dr, &PlotImage::MouseMoved, this,
+  connect(dr_, &PlotImage::MouseMoved, this,
           [this](int x, int y) { Guarded([this, x, y] { drMouseMove(x, y); }); });
-  connect(dr, &PlotImage::PopupRequested, this, [this](const QPoint& at) { drpup->popup(at); });
+  connect(dr_, &PlotImage::PopupRequested, this, [this](const QPoint& at) { drpup_->popup(at); });
 }
 
 void Tmain::Guarded(const std::function<void()>& handler) {
   RunWindowHandler(handler);
-  dr->update();
+  dr_->update();
 }
 
 bool Tmain::eventFilter(QObject* watched, QEvent* event) {
@@ -309,8 +310,8 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
     if (mouse->button() == Qt::LeftButton && widget->rect().contains(mouse->position().toPoint())) {
-      if (watched == Label17) Guarded([this] { Label17Click(); });
-      if (watched == cord) Guarded([this] { cordClick(); });
+      if (watched == Label17_) Guarded([this] { Label17Click(); });
+      if (watched == cord_) Guarded([this] { cordClick(); });
     }
   }
   return QMainWindow::eventFilter(watched, event);
@@ -318,7 +319,7 @@ bool Tmain::eventFilter(QObject* watched, QEvent* event) {
 
 PlotUnit& Tmain::Unit() { return unit_; }
 
-void Tmain::RefreshPlot() { dr->update(); }
+void Tmain::RefreshPlot() { dr_->update(); }
 
 void Tmain::SetSavePathPrompt(SavePathPrompt prompt) {
   if (!prompt) prompt = [this](QWidget* parent) { return AskSavePath(parent, saveFolder_); };
@@ -345,14 +346,14 @@ void Tmain::ReadRangesAndDrawAxes() {
 
 void Tmain::DrawAxes(double xmin, double ymin, double xmax, double ymax) {
   ::tracelon::DrawAxes(unit_, xmin, ymin, xmax, ymax);
-  dr->update();
+  dr_->update();
 }
 
 void Tmain::drawClick() {
   struct ShowResult {
     PlotImage* box;
     ~ShowResult() { box->update(); }
-  } showResult{dr};
+  } showResult{dr_};
   DrawCommand(unit_, *this);
 }
 
@@ -367,7 +368,7 @@ void Tmain::fniKeyPress(int key) {
 void Tmain::Button2Click() { N2Click(); }
 
 void Tmain::N2Click() {
-  dr->repaint();
+  dr_->repaint();
   ReadRangesAndDrawAxes();
 }
 
@@ -376,17 +377,17 @@ void Tmain::fniChange() { ShowFormulas(QStringLiteral("Функция : ")); }
 void Tmain::fni1Change() { ShowFormulas(QStringLiteral("Function : ")); }
 
 void Tmain::ShowFormulas(const QString& prefix) {
-  fn->setText(prefix + fni->text() + QStringLiteral("+") + fni1->text());
+  fn_->setText(prefix + fni_->text() + QStringLiteral("+") + fni1_->text());
   FitFormulaLabel();
-  emit EquationChanged(fni->text() + QStringLiteral("-") + fni1->text() + QStringLiteral("=0"));
+  emit EquationChanged(fni_->text() + QStringLiteral("-") + fni1_->text() + QStringLiteral("=0"));
   Plotted = 0;
 }
 
 void Tmain::FitFormulaLabel() {
   // As wide as its text, but never over the credit label: a longer text is
   // drawn cut short.
-  const QSize fits = fn->sizeHint();
-  fn->resize(std::min(fits.width(), FormulaLabelRoom), fits.height());
+  const QSize fits = fn_->sizeHint();
+  fn_->resize(std::min(fits.width(), FormulaLabelRoom), fits.height());
 }
 
 void Tmain::xmeChange() { UpdateAnalysisRanges(); }
@@ -395,9 +396,9 @@ void Tmain::ymeChange() { UpdateAnalysisRanges(); }
 void Tmain::ymaeChange() { UpdateAnalysisRanges(); }
 
 void Tmain::UpdateAnalysisRanges() {
-  emit RangesChanged(QStringLiteral("[") + xme->text() + QStringLiteral("...") + xmae->text() +
+  emit RangesChanged(QStringLiteral("[") + xme_->text() + QStringLiteral("...") + xmae_->text() +
                          QStringLiteral("]"),
-                     QStringLiteral("[") + yme->text() + QStringLiteral("...") + ymae->text() +
+                     QStringLiteral("[") + yme_->text() + QStringLiteral("...") + ymae_->text() +
                          QStringLiteral("]"));
 }
 
@@ -414,14 +415,14 @@ void Tmain::drMouseMove(int x, int y) {
     unit_.ReadoutFailureShown = true;
     throw;
   }
-  Label5->setText(QString::fromStdString(NumberToText(RoundToDigits(px, -2))));
-  Label7->setText(QString::fromStdString(NumberToText(RoundToDigits(py, -2))));
-  if (AnalysisHidden == 0) emit CursorMoved(Label5->text(), Label7->text());
+  Label5_->setText(QString::fromStdString(NumberToText(RoundToDigits(px, -2))));
+  Label7_->setText(QString::fromStdString(NumberToText(RoundToDigits(py, -2))));
+  if (AnalysisHidden == 0) emit CursorMoved(Label5_->text(), Label7_->text());
 }
 
-void Tmain::drClick() { cord->show(); }
+void Tmain::drClick() { cord_->show(); }
 
-void Tmain::cordClick() { cord->hide(); }
+void Tmain::cordClick() { cord_->hide(); }
 
 void Tmain::N5Click() { unit_.PixelMode = 1; }
 
@@ -484,25 +485,25 @@ std::string Tmain::FieldText(Field field) const {
   const QLineEdit* edit = nullptr;
   switch (field) {
     case Field::xme:
-      edit = xme;
+      edit = xme_;
       break;
     case Field::xmae:
-      edit = xmae;
+      edit = xmae_;
       break;
     case Field::yme:
-      edit = yme;
+      edit = yme_;
       break;
     case Field::ymae:
-      edit = ymae;
+      edit = ymae_;
       break;
     case Field::stepe:
-      edit = stepe;
+      edit = stepe_;
       break;
     case Field::fni:
-      edit = fni;
+      edit = fni_;
       break;
     case Field::fni1:
-      edit = fni1;
+      edit = fni1_;
       break;
   }
   return edit ? edit->text().toStdString() : std::string();

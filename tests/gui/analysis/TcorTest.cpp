@@ -51,7 +51,7 @@ class TcorTest : public QObject {
   void RunWorkedExample(Tcor& window) {
     main_.fields[Field::fni] = "x*x";
     main_.fields[Field::fni1] = "2";
-    window.Button1->click();
+    window.Button1()->click();
   }
 
   PlotUnit unit_;
@@ -163,15 +163,15 @@ class TcorTest : public QObject {
     for (QLabel* label : window->findChildren<QLabel*>()) {
       QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
     }
-    window->fn->setText(QStringLiteral("sin(x)+cos(x)-x*x*x+2=0"));
-    QVERIFY(window->fn->width() >= window->fn->sizeHint().width());
+    window->fn()->setText(QStringLiteral("sin(x)+cos(x)-x*x*x+2=0"));
+    QVERIFY(window->fn()->width() >= window->fn()->sizeHint().width());
   }
 
   void longEquationIsCutShortWithItsTooltip() {
     auto window = MakeWindow();
     window->ShowWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    ElidedLabel* fn = window->fn;
+    ElidedLabel* fn = window->fn();
     QVERIFY(fn->geometry().right() < window->width());
     fn->setText(QStringLiteral("sin(x)-x=0"));
     QVERIFY(!fn->IsElided());
@@ -206,7 +206,7 @@ class TcorTest : public QObject {
     const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb face = picture.pixel(150, 72 + 30);  // the window's face
     QCOMPARE(face, window->palette().color(QPalette::Window).rgb());
-    for (QGroupBox* group : {window->GroupBox1, window->gr}) {
+    for (QGroupBox* group : {window->GroupBox1(), window->gr()}) {
       const QString name = group->objectName();
       const QPoint corner = group->geometry().topLeft();
       // The frame's top line runs 6 pixels below the group's top, through
@@ -223,20 +223,20 @@ class TcorTest : public QObject {
       QVERIFY2(picture.pixel(captionLeft - 3, line) != face, qPrintable(name));
     }
     // The rule Bevel8 begins below the frame line of its group.
-    QVERIFY(window->Bevel8->geometry().top() > 6);
+    QVERIFY(window->Bevel8()->geometry().top() > 6);
     QCOMPARE(picture.pixel(121, 72 + 5), face);
     // Every control stays at its place (controlsStandAtTheirPlaces).
-    QCOMPARE(window->GroupBox1->geometry(), QRect(0, 72, 280, 65));
-    QCOMPARE(window->gr->geometry(), QRect(0, 144, 280, 281));
+    QCOMPARE(window->GroupBox1()->geometry(), QRect(0, 72, 280, 65));
+    QCOMPARE(window->gr()->geometry(), QRect(0, 144, 280, 281));
   }
 
   void defaultNumbersUseTheSeparatorInUse() {
     const SeparatorScope point('.');
     auto window = MakeWindow();
-    QCOMPARE(window->hv->text(), QStringLiteral("0.05"));
-    QCOMPARE(window->ev->text(), QStringLiteral("0.001"));
-    QCOMPARE(window->r->text(), QStringLiteral("4"));
-    QVERIFY(window->no->isChecked());
+    QCOMPARE(window->hv()->text(), QStringLiteral("0.05"));
+    QCOMPARE(window->ev()->text(), QStringLiteral("0.001"));
+    QCOMPARE(window->r()->text(), QStringLiteral("4"));
+    QVERIFY(window->no()->isChecked());
   }
 
   void formCreateReadsTheMainWindowsFields() {
@@ -247,14 +247,14 @@ class TcorTest : public QObject {
     main_.fields[Field::fni] = "sin(x)";
     main_.fields[Field::fni1] = "x+1";
     auto window = MakeWindow();
-    QCOMPARE(window->lx->text(), QStringLiteral("[-20...3,5]"));
-    QCOMPARE(window->ly->text(), QStringLiteral("[-1...1]"));
-    QCOMPARE(window->fn->text(), QStringLiteral("sin(x)-x+1=0"));
+    QCOMPARE(window->lx()->text(), QStringLiteral("[-20...3,5]"));
+    QCOMPARE(window->ly()->text(), QStringLiteral("[-1...1]"));
+    QCOMPARE(window->fn()->text(), QStringLiteral("sin(x)-x+1=0"));
   }
 
   void tableHasItsShape() {
     auto window = MakeWindow();
-    QTableWidget* res = window->res;
+    QTableWidget* res = window->res();
     QCOMPARE(res->columnCount(), 4);
     QCOMPARE(res->rowCount(), 0);
     QVERIFY(res->horizontalHeader()->isHidden());
@@ -269,20 +269,20 @@ class TcorTest : public QObject {
   void tabOrderRunsThroughTheEditsTableAndButtons() {
     auto window = MakeWindow();
     QList<QWidget*> order;
-    QWidget* widget = window->hv;
+    QWidget* widget = window->hv();
     do {
       if (widget->focusPolicy() & Qt::TabFocus) order.append(widget);
       widget = widget->nextInFocusChain();
-    } while (widget != window->hv);
-    const QList<QWidget*> expected{window->hv, window->ev,      window->res,    window->r,
-                                   window->no, window->Button1, window->Button2};
+    } while (widget != window->hv());
+    const QList<QWidget*> expected{window->hv(), window->ev(),      window->res(),    window->r(),
+                                   window->no(), window->Button1(), window->Button2()};
     QCOMPARE(order, expected);
   }
 
   void calculateFillsTheTableAndCaption() {
     auto window = MakeWindow();
     RunWorkedExample(*window);
-    QTableWidget* res = window->res;
+    QTableWidget* res = window->res();
     QCOMPARE(res->rowCount(), 2);
     const QStringList first{"-1,45", "-1,4", "-1,4145", "-1,4142"};
     const QStringList second{"1,4", "1,45", "1,4145", "1,4142"};
@@ -292,16 +292,16 @@ class TcorTest : public QObject {
     }
     QCOMPARE(res->rowHeight(0), 18);
     QCOMPARE(res->columnWidth(3), 64);
-    QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 2)"));
+    QCOMPARE(window->gr()->title(), QStringLiteral("Результат (всего корней 2)"));
     QCOMPARE(unit_.dr.Pixel(240, 100), RootMarkColour);
     QCOMPARE(plotChanges_, 1);
     QCOMPARE(window->Search().Count(), 2);
 
     // A second run empties the table first.
     main_.fields[Field::fni1] = "-1";
-    window->Button1->click();
+    window->Button1()->click();
     QCOMPARE(res->rowCount(), 0);
-    QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 0)"));
+    QCOMPARE(window->gr()->title(), QStringLiteral("Результат (всего корней 0)"));
   }
 
   void tableAndPlotAreShownAtMostEvery50MsWhileRowsCome() {
@@ -310,7 +310,7 @@ class TcorTest : public QObject {
     auto window = MakeWindow();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTableWidget* res = window->res;
+    QTableWidget* res = window->res();
     unit_.work = WorkLimit{std::chrono::hours(1), [res] {
                              return std::chrono::steady_clock::time_point{} +
                                     std::chrono::milliseconds(10) * res->rowCount();
@@ -321,8 +321,8 @@ class TcorTest : public QObject {
     unit_.dr.SetRepaintHook([&plotRepaints] { ++plotRepaints; });
     main_.fields[Field::fni] = "sin(50*x)";
     main_.fields[Field::fni1] = "0";
-    window->hv->setText(QStringLiteral("0,005"));
-    window->Button1->click();
+    window->hv()->setText(QStringLiteral("0,005"));
+    window->Button1()->click();
     const int rows = res->rowCount();
     QVERIFY(rows > 300);
     const int shown = (rows - 1) / 5 + 1;
@@ -334,21 +334,21 @@ class TcorTest : public QObject {
 
   void uncheckedBoxDrawsNoMarks() {
     auto window = MakeWindow();
-    window->no->setChecked(false);
+    window->no()->setChecked(false);
     const std::vector<Colour> before = unit_.dr.Pixels();
     RunWorkedExample(*window);
-    QCOMPARE(window->res->rowCount(), 2);
+    QCOMPARE(window->res()->rowCount(), 2);
     QVERIFY(unit_.dr.Pixels() == before);
   }
 
   void messagesOfTheSearchGoToTheMainWindowsSink() {
     auto window = MakeWindow();
-    window->r->setText(QString());
+    window->r()->setText(QString());
     RunWorkedExample(*window);
     const std::vector<RecordingMessageSink::Message> expected{
         RecordingMessageSink::Box(MessageKind::Error, "Произошла неопознаная ошибка. Код 1021.")};
     QVERIFY(main_.sink.Messages() == expected);
-    QCOMPARE(window->gr->title(), QStringLiteral("Результат (всего корней 0)"));
+    QCOMPARE(window->gr()->title(), QStringLiteral("Результат (всего корней 0)"));
   }
 
   void plottingFailurePassedOnGoesToTheDefaultErrorReport() {
@@ -358,7 +358,7 @@ class TcorTest : public QObject {
     RunWorkedExample(*window);
     QCOMPARE(windowMessages_.Messages().size(), size_t{1});
     QVERIFY(windowMessages_.Messages()[0].errorReport);
-    QCOMPARE(window->gr->title(), QStringLiteral("Результат"));
+    QCOMPARE(window->gr()->title(), QStringLiteral("Результат"));
     QCOMPARE(plotChanges_, 1);
   }
 
@@ -366,7 +366,7 @@ class TcorTest : public QObject {
     auto window = MakeWindow();
     window->ShowWindow();
     QVERIFY(window->isVisible());
-    window->Button2->click();
+    window->Button2()->click();
     QVERIFY(!window->isVisible());
     window->ShowWindow();
     QVERIFY(window->isVisible());
@@ -382,12 +382,12 @@ class TcorTest : public QObject {
     const QString all =
         QStringLiteral("-1,45\t-1,4\t-1,4145\t-1,4142\n1,4\t1,45\t1,4145\t1,4142\n");
     QCOMPARE(window->CopyText(), all);
-    window->res->selectRow(1);
+    window->res()->selectRow(1);
     QCOMPARE(window->CopyText(), QStringLiteral("1,4\t1,45\t1,4145\t1,4142\n"));
 
-    window->CopyRows->trigger();
+    window->CopyRows()->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("1,4\t1,45\t1,4145\t1,4142\n"));
-    window->res->clearSelection();
+    window->res()->clearSelection();
     window->CopyClick();
     QCOMPARE(QApplication::clipboard()->text(), all);
   }
@@ -395,16 +395,16 @@ class TcorTest : public QObject {
   void copyIsOnCtrlCAndTheContextMenu() {
     auto window = MakeWindow();
     RunWorkedExample(*window);
-    QCOMPARE(window->res->contextMenuPolicy(), Qt::ActionsContextMenu);
-    QVERIFY(window->res->actions().contains(window->CopyRows));
-    QCOMPARE(window->CopyRows->text(), QStringLiteral("Копировать"));
+    QCOMPARE(window->res()->contextMenuPolicy(), Qt::ActionsContextMenu);
+    QVERIFY(window->res()->actions().contains(window->CopyRows()));
+    QCOMPARE(window->CopyRows()->text(), QStringLiteral("Копировать"));
 
     QApplication::clipboard()->clear();
     window->ShowWindow();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    window->res->setFocus();
-    window->res->selectRow(0);
-    QTest::keyClick(window->res, Qt::Key_C, Qt::ControlModifier);
+    window->res()->setFocus();
+    window->res()->selectRow(0);
+    QTest::keyClick(window->res(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-1,45\t-1,4\t-1,4145\t-1,4142\n"));
   }
 
@@ -416,40 +416,40 @@ class TcorTest : public QObject {
     window->ShowWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
-    QTableWidget* res = window->res;
+    QTableWidget* res = window->res();
     const QRect second = res->visualItemRect(res->item(1, 0));
     // A double click: the first click, then the second as QTest sends it.
     QTest::mouseClick(res->viewport(), Qt::LeftButton, {}, second.center());
     QTest::mouseDClick(res->viewport(), Qt::LeftButton, {}, second.center());
     QVERIFY(iter.isVisible());
     QCOMPARE(iter.windowTitle(), QStringLiteral("Итерации"));
-    QCOMPARE(iter.heading->text(), QStringLiteral("Отрезок 2: [1,4; 1,45]"));
-    QCOMPARE(iter.bisectionTitle->text(), QStringLiteral("Метод деления"));
-    QCOMPARE(iter.chordTitle->text(), QStringLiteral("Метод хорд"));
-    QCOMPARE(iter.bisection->rowCount(), 6);
+    QCOMPARE(iter.heading()->text(), QStringLiteral("Отрезок 2: [1,4; 1,45]"));
+    QCOMPARE(iter.bisectionTitle()->text(), QStringLiteral("Метод деления"));
+    QCOMPARE(iter.chordTitle()->text(), QStringLiteral("Метод хорд"));
+    QCOMPARE(iter.bisection()->rowCount(), 6);
     const QStringList first{"1", "1,4", "1,45", "1,425", "0,0306", "0,05"};
     for (int column = 0; column < 6; ++column) {
-      QCOMPARE(iter.bisection->item(0, column)->text(), first[column]);
+      QCOMPARE(iter.bisection()->item(0, column)->text(), first[column]);
     }
-    QCOMPARE(iter.bisection->horizontalHeaderItem(5)->text(), QStringLiteral("b − a"));
-    QCOMPARE(iter.chords->rowCount(),
+    QCOMPARE(iter.bisection()->horizontalHeaderItem(5)->text(), QStringLiteral("b − a"));
+    QCOMPARE(iter.chords()->rowCount(),
              static_cast<int>(window->Search().Traces()[1].chords.steps.size()));
-    QCOMPARE(iter.chords->item(0, 3)->text(), QStringLiteral("1,414"));
+    QCOMPARE(iter.chords()->item(0, 3)->text(), QStringLiteral("1,414"));
     QCOMPARE(
-        iter.bisectionSummary->text(),
+        iter.bisectionSummary()->text(),
         QStringLiteral("Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon."));
-    QCOMPARE(iter.bisectionFinal->text(),
+    QCOMPARE(iter.bisectionFinal()->text(),
              QStringLiteral("Итоговый отрезок: [1,4141; 1,4148], b − a = 0,0008"));
 
     // Nothing is chosen yet; the headings fill the width; the chord
     // method's last point has its F(c), though the method did not need it.
-    for (QTableWidget* table : {iter.bisection, iter.chords}) {
+    for (QTableWidget* table : {iter.bisection(), iter.chords()}) {
       QVERIFY(table->selectedItems().isEmpty());
       QCOMPARE(table->currentRow(), -1);
       QCOMPARE(table->horizontalHeader()->length(), table->viewport()->width());
     }
-    const int last = iter.chords->rowCount() - 1;
-    QVERIFY(!iter.chords->item(last, 4)->text().isEmpty());
+    const int last = iter.chords()->rowCount() - 1;
+    QVERIFY(!iter.chords()->item(last, 4)->text().isEmpty());
     // Beside the analysis window, level with it, on the screen as far as
     // it fits there.
     const QRect area = iter.screen()->availableGeometry();
@@ -461,15 +461,15 @@ class TcorTest : public QObject {
     // Enter on a row, and the context menu item, open it for that row.
     res->setCurrentCell(0, 0);
     QTest::keyClick(res, Qt::Key_Return);
-    QCOMPARE(iter.heading->text(), QStringLiteral("Отрезок 1: [-1,45; -1,4]"));
+    QCOMPARE(iter.heading()->text(), QStringLiteral("Отрезок 1: [-1,45; -1,4]"));
     res->setCurrentCell(1, 0);
-    QCOMPARE(window->ShowIterations->text(), QStringLiteral("Итерации…"));
-    QVERIFY(res->actions().contains(window->ShowIterations));
-    window->ShowIterations->trigger();
-    QCOMPARE(iter.heading->text(), QStringLiteral("Отрезок 2: [1,4; 1,45]"));
+    QCOMPARE(window->ShowIterations()->text(), QStringLiteral("Итерации…"));
+    QVERIFY(res->actions().contains(window->ShowIterations()));
+    window->ShowIterations()->trigger();
+    QCOMPARE(iter.heading()->text(), QStringLiteral("Отрезок 2: [1,4; 1,45]"));
 
     // A new run replaces the course the window shows: it closes.
-    window->Button1->click();
+    window->Button1()->click();
     QVERIFY(!iter.isVisible());
   }
 
@@ -479,11 +479,11 @@ class TcorTest : public QObject {
     const std::vector<Colour> marked = unit_.dr.Pixels();
     window->OpenIterations(1);
     Titer& iter = window->IterationWindow();
-    QVERIFY(!iter.showOnPlot->isChecked());
+    QVERIFY(!iter.showOnPlot()->isChecked());
     QVERIFY(unit_.dr.Pixels() == marked);
 
     const int changesBefore = plotChanges_;
-    iter.showOnPlot->setChecked(true);
+    iter.showOnPlot()->setChecked(true);
     QVERIFY(iter.StepsShown());
     QVERIFY(unit_.dr.Pixels() != marked);
     QVERIFY(plotChanges_ > changesBefore);
@@ -491,15 +491,15 @@ class TcorTest : public QObject {
     QCOMPARE(unit_.dr.Pixel(319, 144), BisectionStepColour);
 
     const std::vector<Colour> firstStep = unit_.dr.Pixels();
-    iter.bisection->setCurrentCell(3, 0);
+    iter.bisection()->setCurrentCell(3, 0);
     QVERIFY(unit_.dr.Pixels() != firstStep);
 
-    iter.showOnPlot->setChecked(false);
+    iter.showOnPlot()->setChecked(false);
     QVERIFY(!iter.StepsShown());
     QVERIFY(unit_.dr.Pixels() == marked);
     QCOMPARE(unit_.dr.PenColor(), RootMarkColour);
 
-    iter.showOnPlot->setChecked(true);
+    iter.showOnPlot()->setChecked(true);
     iter.close();
     QVERIFY(unit_.dr.Pixels() == marked);
 

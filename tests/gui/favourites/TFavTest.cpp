@@ -124,11 +124,11 @@ class TFavTest : public QObject {
   }
 
   static QList<int> Selection(const TFav& fav) {
-    return {fav.form->currentIndex(), fav.form1->currentIndex(), fav.commin->currentIndex()};
+    return {fav.form()->currentIndex(), fav.form1()->currentIndex(), fav.commin()->currentIndex()};
   }
 
   static QStringList Edits(const TFav& fav) {
-    return {fav.fr1->text(), fav.fr2->text(), fav.comm->text()};
+    return {fav.fr1()->text(), fav.fr2()->text(), fav.comm()->text()};
   }
 
  private slots:
@@ -153,11 +153,11 @@ class TFavTest : public QObject {
     QCOMPARE(QString::fromStdString(FavDir), QDir(dir_->path()).canonicalPath());
     for (const char* name : {"form.sdd", "form1.sdd", "comm.sdd"})
       QCOMPARE(ReadBytes(Path(name)), QByteArray());
-    QCOMPARE(fav.form->count() + fav.form1->count() + fav.commin->count(), 0);
+    QCOMPARE(fav.form()->count() + fav.form1()->count() + fav.commin()->count(), 0);
     QCOMPARE(Selection(fav), (QList<int>{-1, -1, -1}));
     QVERIFY(!fav.isVisible());
     fav.FormActivate();
-    QCOMPARE(fav.tot->text(), QStringLiteral("0"));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("0"));
     QVERIFY(sink_.Messages().empty());
     End();
     QVERIFY(FavDir.empty());
@@ -219,18 +219,18 @@ class TFavTest : public QObject {
 
   void labelsAndCount() {
     TFav& fav = Start();
-    QCOMPARE(fav.Label1->text(), QStringLiteral("Формула 1:"));
-    QCOMPARE(fav.Label3->text(), QStringLiteral("Формула 2:"));
-    QCOMPARE(fav.Label2->text(), QStringLiteral("Коментарий:"));
-    QCOMPARE(fav.tot->pos(), QPoint(112, 0));
+    QCOMPARE(fav.Label1()->text(), QStringLiteral("Формула 1:"));
+    QCOMPARE(fav.Label3()->text(), QStringLiteral("Формула 2:"));
+    QCOMPARE(fav.Label2()->text(), QStringLiteral("Коментарий:"));
+    QCOMPARE(fav.tot()->pos(), QPoint(112, 0));
     for (int i = 0; i < 12; ++i) fav.addfClick();
-    QCOMPARE(fav.tot->text(), QStringLiteral("12"));
-    QVERIFY(fav.tot->width() >= fav.tot->fontMetrics().horizontalAdvance(fav.tot->text()));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("12"));
+    QVERIFY(fav.tot()->width() >= fav.tot()->fontMetrics().horizontalAdvance(fav.tot()->text()));
   }
 
   void pickListsAreOwnerDrawnAndChooseOnly() {
     TFav& fav = Start();
-    for (FavPickList* list : {fav.form, fav.form1, fav.commin}) {
+    for (FavPickList* list : {fav.form(), fav.form1(), fav.commin()}) {
       QVERIFY(!list->isEditable());
       QVERIFY(qobject_cast<FavItemDelegate*>(list->itemDelegate()) != nullptr);
       list->addItem(QStringLiteral("Шум"));
@@ -258,7 +258,7 @@ class TFavTest : public QObject {
     QVERIFY2(itemInk >= 2 && itemInk <= 3, qPrintable(QString::number(itemInk)));
 
     // The closed list draws the chosen item the same way in its field.
-    FavPickList* list = fav.form;
+    FavPickList* list = fav.form();
     list->resize(217, 22);
     list->Select(-1);
     QImage empty = list->grab().toImage();
@@ -274,20 +274,20 @@ class TFavTest : public QObject {
 
   void addAppendsAndSelectsTheLastEntry() {
     TFav& fav = Start();
-    fav.fr1->setText(QStringLiteral("sin(x)"));
-    fav.fr2->setText(QStringLiteral("cos(x)"));
-    fav.comm->setText(QStringLiteral("волны"));
-    QTest::mouseClick(fav.addf, Qt::LeftButton);
-    fav.fr1->setText(QStringLiteral("x^2"));
-    fav.fr2->clear();
-    fav.comm->clear();
-    QTest::mouseClick(fav.addf, Qt::LeftButton);
+    fav.fr1()->setText(QStringLiteral("sin(x)"));
+    fav.fr2()->setText(QStringLiteral("cos(x)"));
+    fav.comm()->setText(QStringLiteral("волны"));
+    QTest::mouseClick(fav.addf(), Qt::LeftButton);
+    fav.fr1()->setText(QStringLiteral("x^2"));
+    fav.fr2()->clear();
+    fav.comm()->clear();
+    QTest::mouseClick(fav.addf(), Qt::LeftButton);
 
-    QCOMPARE(fav.form->Items(), (QStringList{"sin(x)", "x^2"}));
-    QCOMPARE(fav.form1->Items(), (QStringList{"cos(x)", ""}));
-    QCOMPARE(fav.commin->Items(), (QStringList{"волны", ""}));
+    QCOMPARE(fav.form()->Items(), (QStringList{"sin(x)", "x^2"}));
+    QCOMPARE(fav.form1()->Items(), (QStringList{"cos(x)", ""}));
+    QCOMPARE(fav.commin()->Items(), (QStringList{"волны", ""}));
     QCOMPARE(Selection(fav), (QList<int>{1, 1, 1}));
-    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("2"));
     QCOMPARE(Edits(fav), (QStringList{"x^2", "", ""}));
     // Each add is on disk at once, whatever ends the program.
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("sin(x)\r\nx^2\r\n"));
@@ -300,46 +300,46 @@ class TFavTest : public QObject {
     QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xE2\xEE\xEB\xED\xFB\r\n\r\n"));
 
     TFav& again = Start();
-    QCOMPARE(again.form->Items(), (QStringList{"sin(x)", "x^2"}));
-    QCOMPARE(again.form1->Items(), (QStringList{"cos(x)", ""}));
-    QCOMPARE(again.commin->Items(), (QStringList{"волны", ""}));
+    QCOMPARE(again.form()->Items(), (QStringList{"sin(x)", "x^2"}));
+    QCOMPARE(again.form1()->Items(), (QStringList{"cos(x)", ""}));
+    QCOMPARE(again.commin()->Items(), (QStringList{"волны", ""}));
     QCOMPARE(Selection(again), (QList<int>{0, 0, 0}));
   }
 
   void characterWithoutAByteComesBackAsQuestionMark() {
     TFav& fav = Start();
-    fav.fr1->setText(QStringLiteral("x·y"));
-    fav.comm->setText(QStringLiteral("Ёж 中"));
+    fav.fr1()->setText(QStringLiteral("x·y"));
+    fav.comm()->setText(QStringLiteral("Ёж 中"));
     fav.addfClick();
     End();
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\xB7y\r\n"));
     QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xA8\xE6 ?\r\n"));
     TFav& again = Start();
-    QCOMPARE(again.form->Items(), QStringList{"x·y"});
-    QCOMPARE(again.commin->Items(), QStringList{"Ёж ?"});
+    QCOMPARE(again.form()->Items(), QStringList{"x·y"});
+    QCOMPARE(again.commin()->Items(), QStringList{"Ёж ?"});
   }
 
   void deleteWithEmptyListsChangesNothing() {
     TFav& fav = Start();
-    fav.fr1->setText(QStringLiteral("x"));
-    QTest::mouseClick(fav.del, Qt::LeftButton);
-    QCOMPARE(fav.form->count() + fav.form1->count() + fav.commin->count(), 0);
+    fav.fr1()->setText(QStringLiteral("x"));
+    QTest::mouseClick(fav.del(), Qt::LeftButton);
+    QCOMPARE(fav.form()->count() + fav.form1()->count() + fav.commin()->count(), 0);
     QCOMPARE(Selection(fav), (QList<int>{-1, -1, -1}));
-    QCOMPARE(fav.tot->text(), QStringLiteral("0"));
-    QCOMPARE(fav.fr1->text(), QStringLiteral("x"));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("0"));
+    QCOMPARE(fav.fr1()->text(), QStringLiteral("x"));
     QVERIFY(sink_.Messages().empty());
   }
 
   void deleteRemovesTheChosenEntry() {
     WriteThreeEntries();
     TFav& fav = Start();
-    Choose(fav.commin, 1);
-    QTest::mouseClick(fav.del, Qt::LeftButton);
-    QCOMPARE(fav.form->Items(), (QStringList{"sin(x)", "tg(x)"}));
-    QCOMPARE(fav.form1->Items(), (QStringList{"cos(x)", "1"}));
-    QCOMPARE(fav.commin->Items(), (QStringList{"волны", ""}));
+    Choose(fav.commin(), 1);
+    QTest::mouseClick(fav.del(), Qt::LeftButton);
+    QCOMPARE(fav.form()->Items(), (QStringList{"sin(x)", "tg(x)"}));
+    QCOMPARE(fav.form1()->Items(), (QStringList{"cos(x)", "1"}));
+    QCOMPARE(fav.commin()->Items(), (QStringList{"волны", ""}));
     QCOMPARE(Selection(fav), (QList<int>{0, 0, 0}));
-    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("2"));
     // The edits keep the deleted entry's texts.
     QCOMPARE(Edits(fav), (QStringList{"x^2", "", "парабола"}));
     QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\xE2\xEE\xEB\xED\xFB\r\n\r\n"));
@@ -353,17 +353,17 @@ class TFavTest : public QObject {
     WriteBytes(Path("form1.sdd"), "A\r\n");
     WriteBytes(Path("comm.sdd"), "1\r\n2\r\n");
     TFav& fav = Start();
-    QCOMPARE(fav.tot->text(), QString());
+    QCOMPARE(fav.tot()->text(), QString());
     fav.FormActivate();
-    QCOMPARE(fav.tot->text(), QStringLiteral("3"));  // counts formula F1 only
-    Choose(fav.form, 2);
+    QCOMPARE(fav.tot()->text(), QStringLiteral("3"));  // counts formula F1 only
+    Choose(fav.form(), 2);
     QCOMPARE(Selection(fav), (QList<int>{2, -1, -1}));
     QCOMPARE(Edits(fav), (QStringList{"c", "", ""}));
     fav.delClick();
-    QCOMPARE(fav.form->Items(), (QStringList{"a", "b"}));
-    QCOMPARE(fav.form1->Items(), (QStringList{"A"}));
-    QCOMPARE(fav.commin->Items(), (QStringList{"1", "2"}));
-    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    QCOMPARE(fav.form()->Items(), (QStringList{"a", "b"}));
+    QCOMPARE(fav.form1()->Items(), (QStringList{"A"}));
+    QCOMPARE(fav.commin()->Items(), (QStringList{"1", "2"}));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("2"));
   }
 
   void choosingMovesTheOtherLists_data() {
@@ -384,8 +384,8 @@ class TFavTest : public QObject {
     TFav& fav = Start();
     QCOMPARE(Selection(fav), (QList<int>{0, 0, 0}));
     // Another entry first, so that the choice moves every list.
-    Choose(fav.form, index == 1 ? 2 : 1);
-    fav.comm->setText(QStringLiteral("typed"));
+    Choose(fav.form(), index == 1 ? 2 : 1);
+    fav.comm()->setText(QStringLiteral("typed"));
     Choose(fav.findChild<FavPickList*>(list), index);
     QCOMPARE(Selection(fav), (QList<int>{index, index, index}));
     QCOMPARE(Edits(fav), edits);
@@ -394,7 +394,7 @@ class TFavTest : public QObject {
   void selectingFromTheProgramRaisesNoChange() {
     WriteThreeEntries();
     TFav& fav = Start();
-    fav.form->Select(2);
+    fav.form()->Select(2);
     QCOMPARE(Selection(fav), (QList<int>{2, 0, 0}));
     QCOMPARE(Edits(fav), (QStringList{"", "", ""}));
   }
@@ -407,9 +407,9 @@ class TFavTest : public QObject {
     fav.ShowWindow();
     QVERIFY(QTest::qWaitForWindowActive(&fav));
     QCOMPARE(Edits(fav), (QStringList{"x+1", "x-1", ""}));
-    QCOMPARE(fav.tot->text(), QStringLiteral("3"));
+    QCOMPARE(fav.tot()->text(), QStringLiteral("3"));
 
-    Choose(fav.form, 1);
+    Choose(fav.form(), 1);
     QCOMPARE(Edits(fav), (QStringList{"x^2", "", "парабола"}));
     // To the main window and back.
     fields_->activateWindow();
@@ -456,12 +456,12 @@ class TFavTest : public QObject {
     QFETCH(bool, entries);
     if (entries) WriteThreeEntries();
     TFav& fav = Start();
-    if (entries) Choose(fav.form1, 1);
+    if (entries) Choose(fav.form1(), 1);
     fields_->Set(fni, fni1);
     fav.ShowWindow();
-    fav.fr1->setText(QStringLiteral("not this"));
-    fav.fr2->setText(QStringLiteral("nor this"));
-    QTest::mouseClick(fav.Button1, Qt::LeftButton);
+    fav.fr1()->setText(QStringLiteral("not this"));
+    fav.fr2()->setText(QStringLiteral("nor this"));
+    QTest::mouseClick(fav.Button1(), Qt::LeftButton);
     QTEST(fields_->fni->text(), "newFni");
     QTEST(fields_->fni1->text(), "newFni1");
     QTEST(fields_->fniChanges, "fniChanges");
@@ -475,7 +475,7 @@ class TFavTest : public QObject {
     fields_->Set(QStringLiteral("a"), QStringLiteral("b"));
     fav.ShowWindow();
     QVERIFY(fav.isVisible());
-    QTest::mouseClick(fav.Button2, Qt::LeftButton);
+    QTest::mouseClick(fav.Button2(), Qt::LeftButton);
     QVERIFY(!fav.isVisible());
     QCOMPARE(fields_->fni->text(), QStringLiteral("a"));
     QCOMPARE(fields_->fniChanges + fields_->fni1Changes, 0);
@@ -494,9 +494,9 @@ class TFavTest : public QObject {
     WriteBytes(other.filePath("form.sdd"), "ln(x)\r\n");
     TFav& fav = Start();
     QCOMPARE(QString::fromStdString(FavDir), QDir(other.path()).canonicalPath());
-    QCOMPARE(fav.form->Items(), QStringList{"ln(x)"});
-    QCOMPARE(fav.form1->count(), 0);
-    fav.fr1->setText(QStringLiteral("exp(x)"));
+    QCOMPARE(fav.form()->Items(), QStringList{"ln(x)"});
+    QCOMPARE(fav.form1()->count(), 0);
+    fav.fr1()->setText(QStringLiteral("exp(x)"));
     fav.addfClick();
     End();
     QCOMPARE(ReadBytes(other.filePath("form.sdd")), QByteArray("ln(x)\r\nexp(x)\r\n"));
@@ -529,7 +529,7 @@ class TFavTest : public QObject {
     WriteBytes(Path("form.sdd"), lines);
     TFav& fav = Start();
     fav.ShowWindow();
-    FavPickList* list = fav.form;
+    FavPickList* list = fav.form();
     QCOMPARE(list->maxVisibleItems(), FavPickList::MaxVisibleItems);
     list->Select(chosen);
     list->showPopup();
@@ -575,14 +575,14 @@ class TFavTest : public QObject {
     WriteBytes(Path("form1.sdd"), form);
     WriteBytes(Path("comm.sdd"), comm);
     TFav& fav = Start();
-    Choose(fav.form, 10);
+    Choose(fav.form(), 10);
     fav.delClick();
-    Choose(fav.commin, 28);
+    Choose(fav.commin(), 28);
     fav.delClick();
     fav.delClick();  // entry 0, chosen by the delete before
-    fav.fr1->setText(QStringLiteral("новая"));
-    fav.fr2->setText(QStringLiteral("f2"));
-    fav.comm->setText(QStringLiteral("к"));
+    fav.fr1()->setText(QStringLiteral("новая"));
+    fav.fr2()->setText(QStringLiteral("f2"));
+    fav.comm()->setText(QStringLiteral("к"));
     fav.addfClick();
     for (QStringList* list : {&expected, &expectedComments}) {
       list->removeAt(10);
@@ -605,15 +605,15 @@ class TFavTest : public QObject {
         texts << model->index(row, 0).data().toString();
       return texts;
     };
-    QCOMPARE(rows(fav.form), expected);
-    QCOMPARE(rows(fav.form1), expectedF2);
-    QCOMPARE(rows(fav.commin), expectedComments);
+    QCOMPARE(rows(fav.form()), expected);
+    QCOMPARE(rows(fav.form1()), expectedF2);
+    QCOMPARE(rows(fav.commin()), expectedComments);
     QCOMPARE(Selection(fav), (QList<int>{27, 27, 27}));
-    QCOMPARE(fav.tot->text(), QStringLiteral("28"));
-    fav.form->showPopup();
-    const int last = fav.form->view()->indexAt(QPoint(1, 20 * 16 - 1)).row();
+    QCOMPARE(fav.tot()->text(), QStringLiteral("28"));
+    fav.form()->showPopup();
+    const int last = fav.form()->view()->indexAt(QPoint(1, 20 * 16 - 1)).row();
     QCOMPARE(last, 27);
-    fav.form->hidePopup();
+    fav.form()->hidePopup();
     End();
     QCOMPARE(ReadBytes(Path("form.sdd")), expectedLines.join("\r\n") + "\r\n");
     QVERIFY(ReadBytes(Path("comm.sdd"))
@@ -637,8 +637,8 @@ class TFavTest : public QObject {
   void drawnStartOfLongItems() {
     QFETCH(QString, item);
     TFav& fav = Start();
-    fav.form->SetItems(QStringList{item});
-    const QModelIndex index = fav.form->view()->model()->index(0, 0);
+    fav.form()->SetItems(QStringList{item});
+    const QModelIndex index = fav.form()->view()->model()->index(0, 0);
     QCOMPARE(index.data().toString(), item);
     QCOMPARE(index.data(FavItemModel::DrawnTextRole).toString(), FavItemDelegate::DrawnText(item));
   }
@@ -655,19 +655,19 @@ class TFavTest : public QObject {
     }
     WriteBytes(Path("form.sdd"), bytes + "\r\n");
     TFav& fav = Start();
-    QCOMPARE(fav.form->count(), 1);
-    const QString item = fav.form->Items()[0];
+    QCOMPARE(fav.form()->count(), 1);
+    const QString item = fav.form()->Items()[0];
     QCOMPARE(item.size(), bytes.size());
-    fav.form->resize(217, 22);
-    const QImage whole = fav.form->grab().toImage();
+    fav.form()->resize(217, 22);
+    const QImage whole = fav.form()->grab().toImage();
     End();
     QVERIFY(ReadBytes(Path("form.sdd")) == bytes + "\r\n");  // too long to print
 
     TFav& again = Start();
-    again.form->SetItems({item.left(FavItemDelegate::MaxDrawnLength)});
-    again.form->Select(0);
-    again.form->resize(217, 22);
-    QCOMPARE(whole, again.form->grab().toImage());
+    again.form()->SetItems({item.left(FavItemDelegate::MaxDrawnLength)});
+    again.form()->Select(0);
+    again.form()->resize(217, 22);
+    QCOMPARE(whole, again.form()->grab().toImage());
   }
 
   // None of the three is written then: the first change says so, once.
@@ -681,12 +681,12 @@ class TFavTest : public QObject {
     QCOMPARE(sink_.Messages().size(), std::size_t(1));
     QVERIFY(sink_.Messages()[0] == RecordingMessageSink::Report(failure + "."));
     // What was read stays; the rest is skipped, and nothing is selected.
-    QCOMPARE(fav.form->Items(), (QStringList{"a", "b"}));
-    QCOMPARE(fav.form1->count(), 0);
+    QCOMPARE(fav.form()->Items(), (QStringList{"a", "b"}));
+    QCOMPARE(fav.form1()->count(), 0);
     QCOMPARE(Selection(fav), (QList<int>{-1, -1, -1}));
 
-    fav.fr1->setText(QStringLiteral("c"));
-    fav.fr2->setText(QStringLiteral("C"));
+    fav.fr1()->setText(QStringLiteral("c"));
+    fav.fr2()->setText(QStringLiteral("C"));
     fav.addfClick();
     QCOMPARE(sink_.Messages().size(), std::size_t(2));
     QCOMPARE(sink_.Messages()[1].kind, MessageKind::Warning);
@@ -713,9 +713,9 @@ class TFavTest : public QObject {
     TFav& fav = Start();
     QVERIFY(QFile::remove(Path("form1.sdd")));
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("form1.sdd")));
-    QTest::mouseClick(fav.del, Qt::LeftButton);
-    QCOMPARE(fav.form->count(), 2);
-    QCOMPARE(fav.tot->text(), QStringLiteral("2"));
+    QTest::mouseClick(fav.del(), Qt::LeftButton);
+    QCOMPARE(fav.form()->count(), 2);
+    QCOMPARE(fav.tot()->text(), QStringLiteral("2"));
     const std::string failed = "Избранное не сохранено. Файл \"" +
                                QDir(dir_->path()).canonicalPath().toStdString() +
                                "/form1.sdd\" не перезаписан: на его месте папка. Файлы "
@@ -748,7 +748,7 @@ class TFavTest : public QObject {
     WriteBytes(Path("comm.sdd"), "a\nb");
     const QDateTime modified = QFileInfo(Path("form.sdd")).lastModified();
     TFav& fav = Start();
-    Choose(fav.form, 1);
+    Choose(fav.form(), 1);
     fields_->Set(QString(), QString());
     fav.Button1Click();
     QCOMPARE(fields_->fni->text(), QStringLiteral("x^2"));
@@ -777,13 +777,13 @@ class TFavTest : public QObject {
   void secondProgramInTheFolderKeepsTheFiles() {
     TFav& first = Start();
     QVERIFY(QFileInfo::exists(Path(FavouritesLock::FileName)));
-    first.fr1->setText(QStringLiteral("first"));
+    first.fr1()->setText(QStringLiteral("first"));
     first.addfClick();
 
     TFav second(fields_->fni, fields_->fni1, &sink_);
-    QCOMPARE(second.form->Items(), QStringList{"first"});
+    QCOMPARE(second.form()->Items(), QStringList{"first"});
     QVERIFY(sink_.Messages().empty());
-    second.fr1->setText(QStringLiteral("second"));
+    second.fr1()->setText(QStringLiteral("second"));
     second.addfClick();
     second.addfClick();
     second.delClick();
@@ -797,7 +797,7 @@ class TFavTest : public QObject {
                                 .arg(QCoreApplication::applicationPid())));
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("first\r\n"));
 
-    first.fr1->setText(QStringLiteral("again"));
+    first.fr1()->setText(QStringLiteral("again"));
     first.addfClick();
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("first\r\nagain\r\n"));
     End();
@@ -823,7 +823,7 @@ class TFavTest : public QObject {
     QVERIFY(QFileInfo::exists(lockPath));
 
     TFav& fav = Start();
-    fav.fr1->setText(QStringLiteral("x"));
+    fav.fr1()->setText(QStringLiteral("x"));
     fav.addfClick();
     QVERIFY(sink_.Messages().empty());
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\r\n"));

@@ -47,9 +47,9 @@ class AboutPictureTest : public QObject {
 
   void AboutBoxShowsItWhole() {
     tracelon::TAboutBox box;
-    QPixmap shown = box.ProgramIcon->pixmap();
+    QPixmap shown = box.ProgramIcon()->pixmap();
     QCOMPARE(shown.size(), QSize(100, 129));
-    QCOMPARE(box.ProgramIcon->size(), shown.size());
+    QCOMPARE(box.ProgramIcon()->size(), shown.size());
     QCOMPARE(shown.toImage().convertToFormat(QImage::Format_RGB32),
              tracelon::DrawAboutPicture().convertToFormat(QImage::Format_RGB32));
   }

@@ -14,7 +14,7 @@ class HelpTextTest : public QObject {
  private slots:
   void HasNineteenLines() {
     tracelon::Thlp window;
-    QCOMPARE(window.Memo1->document()->blockCount(), 19);
+    QCOMPARE(window.Memo1()->document()->blockCount(), 19);
   }
 
   void Line_data() {
@@ -51,23 +51,23 @@ class HelpTextTest : public QObject {
     QFETCH(int, line);
     QFETCH(QString, text);
     tracelon::Thlp window;
-    QCOMPARE(window.Memo1->document()->findBlockByNumber(line - 1).text(), text);
+    QCOMPARE(window.Memo1()->document()->findBlockByNumber(line - 1).text(), text);
   }
 
   void CannotBeEdited() {
     tracelon::Thlp window;
     window.ShowWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QString before = window.Memo1->toPlainText();
-    QVERIFY(window.Memo1->isReadOnly());
-    window.Memo1->setFocus();
-    window.Memo1->moveCursor(QTextCursor::End);
-    QTest::keyClicks(window.Memo1, "abc");
-    QTest::keyClick(window.Memo1, Qt::Key_Backspace);
-    QTest::keyClick(window.Memo1, Qt::Key_Return);
+    QString before = window.Memo1()->toPlainText();
+    QVERIFY(window.Memo1()->isReadOnly());
+    window.Memo1()->setFocus();
+    window.Memo1()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window.Memo1(), "abc");
+    QTest::keyClick(window.Memo1(), Qt::Key_Backspace);
+    QTest::keyClick(window.Memo1(), Qt::Key_Return);
     QGuiApplication::clipboard()->setText(QStringLiteral("paste"));
-    QTest::keyClick(window.Memo1, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(window.Memo1->toPlainText(), before);
+    QTest::keyClick(window.Memo1(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window.Memo1()->toPlainText(), before);
     QVERIFY(window.isVisible());
   }
 };

@@ -383,14 +383,14 @@ class InfoWindowsTest : public QObject {
 
   void WarningBeginsWithItsWord() {
     tracelon::TAboutBox box;
-    QString first = box.Label1->text();
+    QString first = box.Label1()->text();
     QVERIFY(first.startsWith(QStringLiteral("Внимание! ")));
     QVERIFY(first.size() > QStringLiteral("Внимание! ").size());
   }
 
   void ThanksCarryAnAsterisk() {
     tracelon::Tbgrpt window;
-    const QLabel* lines[] = {window.Label4, window.Label5, window.Label6, window.Label7};
+    const QLabel* lines[] = {window.Label4(), window.Label5(), window.Label6(), window.Label7()};
     int marked = 0;
     for (const QLabel* line : lines) {
       QVERIFY(!line->text().trimmed().isEmpty());

@@ -77,16 +77,16 @@ class MainWindowCommandsTest : public QObject {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("closeButton");
     QTest::newRow("? button") << Command([](Tmain& main) {
-      QTest::mouseClick(main.Help, Qt::LeftButton);
+      QTest::mouseClick(main.Help(), Qt::LeftButton);
     }) << "hlp"
                               << "Pfrhsnm";
-    QTest::newRow("О программе") << Command([](Tmain& main) { main.About1->trigger(); })
+    QTest::newRow("О программе") << Command([](Tmain& main) { main.About1()->trigger(); })
                                  << "AboutBox"
                                  << "OKButton";
-    QTest::newRow("Ошибки") << Command([](Tmain& main) { main.Bugreport1->trigger(); }) << "bgrpt"
+    QTest::newRow("Ошибки") << Command([](Tmain& main) { main.Bugreport1()->trigger(); }) << "bgrpt"
                             << "OKBtn";
     QTest::newRow("credit label") << Command([](Tmain& main) {
-      QTest::mouseClick(main.Label17, Qt::LeftButton);
+      QTest::mouseClick(main.Label17(), Qt::LeftButton);
     }) << "AboutA"
                                   << "Button1";
   }

@@ -71,8 +71,8 @@ void StartUpLocaleTest::separatorFromTheLocale() {
   const char expected = qgetenv("EXPECTED_SEPARATOR")[0];
   QCOMPARE(tracelon::DecimalSeparator(), expected);
   tracelon::Tmain& m = *tracelon::Windows().main;
-  QCOMPARE(m.stepe->text(), QString("0") + QChar(expected) + QString("001"));
-  m.fni->setText("x");
+  QCOMPARE(m.stepe()->text(), QString("0") + QChar(expected) + QString("001"));
+  m.fni()->setText("x");
   m.drawClick();
   QCOMPARE(m.Plotted, 1);
   QVERIFY(recorder_.Messages().empty());
@@ -84,8 +84,8 @@ void StartUpLocaleTest::editMenuInTheUsersLanguage() {
   QVERIFY(QTest::qWaitForWindowExposed(&m));
   // The right button in the formula field.
   QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 5),
-                          m.fni->mapToGlobal(QPoint(10, 5)));
-  QCoreApplication::sendEvent(m.fni, &click);
+                          m.fni()->mapToGlobal(QPoint(10, 5)));
+  QCoreApplication::sendEvent(m.fni(), &click);
   QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()));
   auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   QStringList items;
@@ -113,7 +113,7 @@ void StartUpLocaleTest::saveDialogInTheUsersLanguage() {
       seen << Shown(dialog->labelText(label));
     QMetaObject::invokeMethod(dialog, "reject");
   });
-  m.SavePlot1->trigger();
+  m.SavePlot1()->trigger();
   const QStringList own{"Сохранить график", "Изображения PNG (*.png)"};
   const QStringList qts =
       Russian() ? QStringList{"Перейти к:", "Имя файла:", "Типы файлов:", "Сохранить", "Отмена"}

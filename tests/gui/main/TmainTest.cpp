@@ -117,7 +117,7 @@ std::vector<tracelon::Colour> StartUpAxes() {
   return unit.dr.Pixels();
 }
 
-QImage OnScreen() { return Main().dr->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage OnScreen() { return Main().dr()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 }  // namespace
 
@@ -226,17 +226,17 @@ void TmainTest::startUpState() {
   QCOMPARE(m.Unit().mapping.OriginX, 280);
   QCOMPARE(m.Unit().mapping.ScaleY, 30.0);
   QCOMPARE(m.Unit().mapping.OriginY, 150);
-  QCOMPARE(m.fn->text(), QString("Функция :"));
-  QVERIFY(!m.cord->isVisible());
-  QVERIFY(m.N5->isChecked());
-  QVERIFY(!m.N6->isChecked());
-  QVERIFY(!m.N7->isChecked());
+  QCOMPARE(m.fn()->text(), QString("Функция :"));
+  QVERIFY(!m.cord()->isVisible());
+  QVERIFY(m.N5()->isChecked());
+  QVERIFY(!m.N6()->isChecked());
+  QVERIFY(!m.N7()->isChecked());
   QCOMPARE(m.Plotted, 0);
   QCOMPARE(m.Unit().Plotted, 0);
   QCOMPARE(m.AnalysisHidden, 1);
   QCOMPARE(m.Unit().PixelMode, 1);
-  QCOMPARE(m.Label5->text(), QString("0"));
-  QCOMPARE(m.Label7->text(), QString("0"));
+  QCOMPARE(m.Label5()->text(), QString("0"));
+  QCOMPARE(m.Label7()->text(), QString("0"));
   QVERIFY(!m.windowIcon().isNull());
   QVERIFY(recorder_.Messages().empty());
 
@@ -323,7 +323,7 @@ void TmainTest::windowAndControls() {
 void TmainTest::menus() {
   tracelon::Tmain& m = Main();
   QStringList titles;
-  for (QAction* top : m.mainmn->actions()) titles << top->text();
+  for (QAction* top : m.mainmn()->actions()) titles << top->text();
   QCOMPARE(titles, QStringList({"Файл", "Функция", "Сервис", "Настройки", "Помощь"}));
 
   auto items = [](QMenu* menu) {
@@ -331,26 +331,26 @@ void TmainTest::menus() {
     for (QAction* a : menu->actions()) list << a->text() + "|" + a->shortcut().toString();
     return list;
   };
-  QCOMPARE(items(m.File1), QStringList({"Сохранить график…|Ctrl+S", "Выход|Ctrl+X"}));
-  QCOMPARE(items(m.Function1), QStringList({"Начертить|Ctrl+D", "Окно анализа|"}));
-  QCOMPARE(items(m.N8), QStringList({"Избранное|"}));
-  QCOMPARE(items(m.N3), QStringList({"Прорисовка|"}));
-  QCOMPARE(items(m.N4), QStringList({"Пиксельная|", "Отрезки|"}));
-  QCOMPARE(items(m.Help1), QStringList({"Помогите !|Ctrl+H", "О программе|", "Ошибки|"}));
-  QCOMPARE(items(m.drpup), QStringList({"Перерисовать|", "Очистить|"}));
-  QVERIFY(m.N7->isCheckable());
-  QVERIFY(m.N5->actionGroup() && m.N5->actionGroup() == m.N6->actionGroup());
-  QVERIFY(m.N5->actionGroup()->isExclusive());
-  QCOMPARE(m.SpeedButton1->toolTip(),
+  QCOMPARE(items(m.File1()), QStringList({"Сохранить график…|Ctrl+S", "Выход|Ctrl+X"}));
+  QCOMPARE(items(m.Function1()), QStringList({"Начертить|Ctrl+D", "Окно анализа|"}));
+  QCOMPARE(items(m.N8()), QStringList({"Избранное|"}));
+  QCOMPARE(items(m.N3()), QStringList({"Прорисовка|"}));
+  QCOMPARE(items(m.N4()), QStringList({"Пиксельная|", "Отрезки|"}));
+  QCOMPARE(items(m.Help1()), QStringList({"Помогите !|Ctrl+H", "О программе|", "Ошибки|"}));
+  QCOMPARE(items(m.drpup()), QStringList({"Перерисовать|", "Очистить|"}));
+  QVERIFY(m.N7()->isCheckable());
+  QVERIFY(m.N5()->actionGroup() && m.N5()->actionGroup() == m.N6()->actionGroup());
+  QVERIFY(m.N5()->actionGroup()->isExclusive());
+  QCOMPARE(m.SpeedButton1()->toolTip(),
            QString("Позволяет быстро вставить формулу, введённую ранее."));
-  QCOMPARE(m.Help->toolTip(), QString("Ввод функции"));
-  QCOMPARE(m.dr->cursor().shape(), Qt::CrossCursor);
+  QCOMPARE(m.Help()->toolTip(), QString("Ввод функции"));
+  QCOMPARE(m.dr()->cursor().shape(), Qt::CrossCursor);
 
   // The analysis item's check mark flips on every choice.
-  m.N7->trigger();
-  QVERIFY(m.N7->isChecked());
-  m.N7->trigger();
-  QVERIFY(!m.N7->isChecked());
+  m.N7()->trigger();
+  QVERIFY(m.N7()->isChecked());
+  m.N7()->trigger();
+  QVERIFY(!m.N7()->isChecked());
 }
 
 void TmainTest::captionsFitAndControlsDoNotOverlap() {
@@ -388,12 +388,12 @@ void TmainTest::captionsFitAndControlsDoNotOverlap() {
 }
 
 void TmainTest::plotBoxShowsCanvasPixelForPixel() {
-  QCOMPARE(Main().dr->size(), QSize(550, 300));
-  QCOMPARE(OnScreen(), Main().dr->Picture());
-  Type(Main().fni, "sin(x)*3");
+  QCOMPARE(Main().dr()->size(), QSize(550, 300));
+  QCOMPARE(OnScreen(), Main().dr()->Picture());
+  Type(Main().fni(), "sin(x)*3");
   Main().drawClick();
-  QCOMPARE(OnScreen(), Main().dr->Picture());
-  const QImage picture = Main().dr->Picture();
+  QCOMPARE(OnScreen(), Main().dr()->Picture());
+  const QImage picture = Main().dr()->Picture();
   const auto& pixels = Main().Unit().dr.Pixels();
   for (int y = 0; y < 300; y += 7)
     for (int x = 0; x < 550; x += 3) {
@@ -412,14 +412,14 @@ void TmainTest::plotBoxScalesByWholePixels() {
   // On a screen with `ratio` device pixels per pixel every plot pixel becomes
   // a ratio x ratio square of its own colour, nothing blended.
   QFETCH(int, ratio);
-  Type(Main().fni, "sin(x*3)*4");
-  Main().N6->trigger();
+  Type(Main().fni(), "sin(x*3)*4");
+  Main().N6()->trigger();
   Main().drawClick();
   QImage device(550 * ratio, 300 * ratio, QImage::Format_RGB32);
   device.setDevicePixelRatio(ratio);
   device.fill(Qt::green);
-  Main().dr->render(&device);
-  const QImage picture = Main().dr->Picture();
+  Main().dr()->render(&device);
+  const QImage picture = Main().dr()->Picture();
   for (int y = 0; y < 300 * ratio; ++y)
     for (int x = 0; x < 550 * ratio; ++x)
       if (device.pixel(x, y) != picture.pixel(x / ratio, y / ratio))
@@ -452,19 +452,19 @@ void TmainTest::formulaLabels() {
   QFETCH(QString, afterSecond);
   tracelon::Tmain& m = Main();
   m.Plotted = 1;
-  if (!first.isEmpty()) Type(m.fni, first);
-  QCOMPARE(m.fn->text(), afterFirst);
+  if (!first.isEmpty()) Type(m.fni(), first);
+  QCOMPARE(m.fn()->text(), afterFirst);
   QCOMPARE(m.Plotted, first.isEmpty() ? 1 : 0);
   m.Plotted = 1;
-  Type(m.fni1, second);
-  QCOMPARE(m.fn->text(), afterSecond);
+  Type(m.fni1(), second);
+  QCOMPARE(m.fn()->text(), afterSecond);
   QCOMPARE(m.Plotted, 0);
-  QVERIFY(m.fn->width() >= m.fn->sizeHint().width());
+  QVERIFY(m.fn()->width() >= m.fn()->sizeHint().width());
 
   // A field set to its own text changes nothing.
   m.Plotted = 1;
-  m.fni->setText(m.fni->text());
-  QCOMPARE(m.fn->text(), afterSecond);
+  m.fni()->setText(m.fni()->text());
+  QCOMPARE(m.fn()->text(), afterSecond);
   QCOMPARE(m.Plotted, 1);
   QVERIFY(recorder_.Messages().empty());
 }
@@ -472,24 +472,24 @@ void TmainTest::formulaLabels() {
 void TmainTest::longFormulaLabelStopsBeforeTheCredit() {
   tracelon::Tmain& m = Main();
   const QString formula = QStringLiteral("sin(x)*cos(x)+exp(x/10)-ln(x*x+1)*arctg(x)").repeated(4);
-  Type(m.fni, formula);
-  Type(m.fni1, QStringLiteral("2*x"));
+  Type(m.fni(), formula);
+  Type(m.fni1(), QStringLiteral("2*x"));
   const QString whole = QStringLiteral("Function : ") + formula + QStringLiteral("+2*x");
-  QCOMPARE(m.fn->text(), whole);  // the text stays whole for whoever reads it
-  QVERIFY(m.fn->IsElided());
-  QVERIFY(m.fn->ShownText().endsWith(QChar(0x2026)));
-  QVERIFY(m.fn->geometry().right() < m.Label17->geometry().left());
-  QVERIFY(!m.fn->geometry().intersects(m.Label17->geometry()));
-  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), m.fn->mapToGlobal(QPoint(5, 5)));
-  QCoreApplication::sendEvent(m.fn, &help);
+  QCOMPARE(m.fn()->text(), whole);  // the text stays whole for whoever reads it
+  QVERIFY(m.fn()->IsElided());
+  QVERIFY(m.fn()->ShownText().endsWith(QChar(0x2026)));
+  QVERIFY(m.fn()->geometry().right() < m.Label17()->geometry().left());
+  QVERIFY(!m.fn()->geometry().intersects(m.Label17()->geometry()));
+  QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), m.fn()->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(m.fn(), &help);
   QTRY_VERIFY(QToolTip::isVisible());
   QCOMPARE(QToolTip::text(), whole);
   QToolTip::hideText();
 
   // A short text again is drawn whole, as wide as it needs.
-  Type(m.fni, QStringLiteral("x"));
-  QVERIFY(!m.fn->IsElided());
-  QCOMPARE(m.fn->width(), m.fn->sizeHint().width());
+  Type(m.fni(), QStringLiteral("x"));
+  QVERIFY(!m.fn()->IsElided());
+  QCOMPARE(m.fn()->width(), m.fn()->sizeHint().width());
 }
 
 void TmainTest::enterInFormulaFields_data() {
@@ -508,8 +508,8 @@ void TmainTest::enterInFormulaFields() {
   QFETCH(int, key);
   QFETCH(bool, plots);
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
-  Type(m.fni1, "-x");
+  Type(m.fni(), "x");
+  Type(m.fni1(), "-x");
   auto* field = m.findChild<QLineEdit*>(fieldName);
   QVERIFY(field);
   field->setFocus();
@@ -537,7 +537,7 @@ void TmainTest::shortcutsFromAField() {
   QFETCH(bool, plots);
   QFETCH(bool, informs);
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x*x");
+  Type(m.fni(), "x*x");
   auto* field = m.findChild<QLineEdit*>(fieldName);
   field->setFocus();
   const QString before = field->text();
@@ -574,7 +574,7 @@ void TmainTest::closingEndsWhateverElseIsOpen() {
   // The program ends with the main window even while another window is open:
   // a running message loop returns.
   tracelon::Windows().hlp->ShowWindow();
-  QTimer::singleShot(0, [] { QTest::mouseClick(Main().Button1, Qt::LeftButton); });
+  QTimer::singleShot(0, [] { QTest::mouseClick(Main().Button1(), Qt::LeftButton); });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   bool timedOut = false;
@@ -591,61 +591,61 @@ void TmainTest::closingEndsWhateverElseIsOpen() {
 
 void TmainTest::clearKeepsPlotted() {
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
-  QTest::mouseClick(m.draw, Qt::LeftButton);
+  Type(m.fni(), "x");
+  QTest::mouseClick(m.draw(), Qt::LeftButton);
   QCOMPARE(m.Plotted, 1);
   QVERIFY(m.Unit().dr.Pixels() != StartUpAxes());
 
-  Type(m.xme, "-20");
+  Type(m.xme(), "-20");
   QCOMPARE(m.Unit().mapping.ScaleX, 28.0);  // a range edit alone redraws nothing
-  QTest::mouseClick(m.Button2, Qt::LeftButton);
+  QTest::mouseClick(m.Button2(), Qt::LeftButton);
   QCOMPARE(m.Plotted, 1);
   tracelon::PlotUnit expected;
   tracelon::DrawAxes(expected, -20, -5, 10, 5);
   QCOMPARE(m.Unit().dr.Pixels(), expected.dr.Pixels());
   QCOMPARE(m.Unit().mapping.ScaleX, expected.mapping.ScaleX);
   QCOMPARE(m.Unit().mapping.OriginX, expected.mapping.OriginX);
-  QCOMPARE(OnScreen(), m.dr->Picture());
+  QCOMPARE(OnScreen(), m.dr()->Picture());
   QVERIFY(recorder_.Messages().empty());
 }
 
 void TmainTest::popupMenu() {
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
-  QTest::mouseClick(m.dr, Qt::RightButton, {}, QPoint(100, 100));
+  Type(m.fni(), "x");
+  QTest::mouseClick(m.dr(), Qt::RightButton, {}, QPoint(100, 100));
   QContextMenuEvent rightButton(QContextMenuEvent::Mouse, QPoint(100, 100),
-                                m.dr->mapToGlobal(QPoint(100, 100)));
-  QCoreApplication::sendEvent(m.dr, &rightButton);
-  QVERIFY(m.drpup->isVisible());
-  m.drpup->hide();
-  m.N1->trigger();
+                                m.dr()->mapToGlobal(QPoint(100, 100)));
+  QCoreApplication::sendEvent(m.dr(), &rightButton);
+  QVERIFY(m.drpup()->isVisible());
+  m.drpup()->hide();
+  m.N1()->trigger();
   QCOMPARE(m.Plotted, 1);
   QCOMPARE(m.Unit().dr.Pixels(), PlotOf({{Field::fni, "x"}}));
-  m.N2->trigger();
+  m.N2()->trigger();
   QCOMPARE(m.Plotted, 1);
   QCOMPARE(m.Unit().dr.Pixels(), StartUpAxes());
-  QVERIFY(!m.cord->isVisible());  // the right button is no click
+  QVERIFY(!m.cord()->isVisible());  // the right button is no click
 }
 
 void TmainTest::drawingModes() {
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x*x");
-  Type(m.stepe, "0,1");
+  Type(m.fni(), "x*x");
+  Type(m.stepe(), "0,1");
   const auto pixels = PlotOf({{Field::fni, "x*x"}, {Field::stepe, "0,1"}}, 1);
   const auto segments = PlotOf({{Field::fni, "x*x"}, {Field::stepe, "0,1"}}, 0);
   QVERIFY(pixels != segments);
 
   m.drawClick();
   QCOMPARE(m.Unit().dr.Pixels(), pixels);
-  m.N6->trigger();
+  m.N6()->trigger();
   QCOMPARE(m.Unit().PixelMode, 0);
-  QVERIFY(m.N6->isChecked() && !m.N5->isChecked());
+  QVERIFY(m.N6()->isChecked() && !m.N5()->isChecked());
   QCOMPARE(m.Unit().dr.Pixels(), pixels);  // the mode applies from the next plot on
   m.drawClick();
   QCOMPARE(m.Unit().dr.Pixels(), segments);
-  m.N5->trigger();
+  m.N5()->trigger();
   QCOMPARE(m.Unit().PixelMode, 1);
-  QVERIFY(m.N5->isChecked() && !m.N6->isChecked());
+  QVERIFY(m.N5()->isChecked() && !m.N6()->isChecked());
   m.drawClick();
   QCOMPARE(m.Unit().dr.Pixels(), pixels);
   QCOMPARE(m.Plotted, 1);
@@ -678,10 +678,10 @@ void TmainTest::mouseReadout() {
   QFETCH(QString, y);
   const tracelon::SeparatorScope local(separator);
   tracelon::Tmain& m = Main();
-  MoveMouse(m.dr, at);
-  QTRY_COMPARE(m.Label5->text(), x);
-  QCOMPARE(m.Label7->text(), y);
-  QVERIFY(!m.cord->isVisible());  // written all the same
+  MoveMouse(m.dr(), at);
+  QTRY_COMPARE(m.Label5()->text(), x);
+  QCOMPARE(m.Label7()->text(), y);
+  QVERIFY(!m.cord()->isVisible());  // written all the same
   QVERIFY(recorder_.Messages().empty());
 }
 
@@ -712,32 +712,32 @@ void TmainTest::readoutWithScaleZero() {
   QFETCH(QPoint, at);
   QFETCH(QString, report);
   tracelon::Tmain& m = Main();
-  MoveMouse(m.dr, QPoint(300, 100));
-  QTRY_COMPARE(m.Label5->text(), QString("0,71"));
-  const QString x0 = m.Label5->text();
-  const QString y0 = m.Label7->text();
+  MoveMouse(m.dr(), QPoint(300, 100));
+  QTRY_COMPARE(m.Label5()->text(), QString("0,71"));
+  const QString x0 = m.Label5()->text();
+  const QString y0 = m.Label7()->text();
 
-  Type(fieldName == "x" ? m.xme : m.yme, from);
-  Type(fieldName == "x" ? m.xmae : m.ymae, to);
-  m.N2->trigger();
+  Type(fieldName == "x" ? m.xme() : m.yme(), from);
+  Type(fieldName == "x" ? m.xmae() : m.ymae(), to);
+  m.N2()->trigger();
   QCOMPARE(fieldName == "x" ? m.Unit().mapping.ScaleX : m.Unit().mapping.ScaleY, 0.0);
   recorder_.Clear();
 
   // The failure is reported once a picture: further moves show nothing.
-  MoveMouse(m.dr, at);
+  MoveMouse(m.dr(), at);
   QTRY_COMPARE(recorder_.Messages().size(), 1u);
-  MoveMouse(m.dr, at + QPoint(0, 1));
-  MoveMouse(m.dr, at + QPoint(1, 2));
+  MoveMouse(m.dr(), at + QPoint(0, 1));
+  MoveMouse(m.dr(), at + QPoint(1, 2));
   QTest::qWait(20);
   QCOMPARE(recorder_.Messages().size(), 1u);
   QCOMPARE(recorder_.Messages()[0], RecordingMessageSink::Report(report.toStdString()));
-  QCOMPARE(m.Label5->text(), x0);
-  QCOMPARE(m.Label7->text(), y0);
+  QCOMPARE(m.Label5()->text(), x0);
+  QCOMPARE(m.Label7()->text(), y0);
   QVERIFY(m.isVisible());  // the program goes on
 
   // The next picture reports it again.
-  m.N2->trigger();
-  MoveMouse(m.dr, at + QPoint(0, 3));
+  m.N2()->trigger();
+  MoveMouse(m.dr(), at + QPoint(0, 3));
   QTRY_COMPARE(recorder_.Messages().size(), 2u);
   QCOMPARE(recorder_.Messages()[1], RecordingMessageSink::Report(report.toStdString()));
 }
@@ -759,14 +759,14 @@ void TmainTest::rangeFieldNotANumber() {
   QFETCH(QString, text);
   QFETCH(QString, report);
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
+  Type(m.fni(), "x");
   m.drawClick();
   const auto before = m.Unit().dr.Pixels();
   const auto mapping = m.Unit().mapping;
   Type(m.findChild<QLineEdit*>(fieldName), text);
   recorder_.Clear();
 
-  QTest::mouseClick(m.Button2, Qt::LeftButton);
+  QTest::mouseClick(m.Button2(), Qt::LeftButton);
   QCOMPARE(recorder_.Messages(), Messages({RecordingMessageSink::Report(report.toStdString())}));
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(m.Unit().mapping.OriginX, mapping.OriginX);
@@ -775,7 +775,7 @@ void TmainTest::rangeFieldNotANumber() {
 
   // The draw command passes the same failure on; the picture stays as well.
   recorder_.Clear();
-  QTest::mouseClick(m.draw, Qt::LeftButton);
+  QTest::mouseClick(m.draw(), Qt::LeftButton);
   QCOMPARE(recorder_.Messages(), Messages({RecordingMessageSink::Report(report.toStdString())}));
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(m.Plotted, 1);
@@ -841,18 +841,18 @@ void TmainTest::drawCommandMessages() {
   QFETCH(Messages, expected);
   QFETCH(int, plotted);
   tracelon::Tmain& m = Main();
-  Type(m.fni, f1);
-  Type(m.fni1, f2);
-  Type(m.stepe, step);
+  Type(m.fni(), f1);
+  Type(m.fni1(), f2);
+  Type(m.stepe(), step);
   ShowCounter waits(tracelon::Windows().waite);
-  QTest::mouseClick(m.draw, Qt::LeftButton);
+  QTest::mouseClick(m.draw(), Qt::LeftButton);
   QCOMPARE(recorder_.Messages(), expected);
   QCOMPARE(m.Plotted, plotted);
   QCOMPARE(waits.shows, 1);
   QVERIFY(!tracelon::Windows().waite->isVisible());
   QCOMPARE(m.Unit().dr.Pixels(),
            PlotOf({{Field::fni, f1}, {Field::fni1, f2}, {Field::stepe, step}}));
-  QCOMPARE(OnScreen(), m.dr->Picture());
+  QCOMPARE(OnScreen(), m.dr()->Picture());
   QVERIFY(m.isVisible());
 }
 
@@ -870,10 +870,10 @@ void TmainTest::defaultStepFollowsTheSeparator() {
   separator_.emplace(separator);
   tracelon::CreateWindows();
   Main().show();
-  QCOMPARE(Main().stepe->text(), step);
+  QCOMPARE(Main().stepe()->text(), step);
   // The first plot works out of the box.
-  Type(Main().fni, "x");
-  QTest::keyClick(Main().fni, Qt::Key_Return);
+  Type(Main().fni(), "x");
+  QTest::keyClick(Main().fni(), Qt::Key_Return);
   QVERIFY(recorder_.Messages().empty());
   QCOMPARE(Main().Plotted, 1);
   QCOMPARE(Main().Unit().dr.Pixels(), PlotOf({{Field::fni, "x"}, {Field::stepe, step}}));
@@ -901,12 +901,12 @@ void TmainTest::waitWindow() {
 
 void TmainTest::coordinateBox() {
   tracelon::Tmain& m = Main();
-  QTest::mouseClick(m.dr, Qt::LeftButton, {}, QPoint(50, 200));
-  QVERIFY(m.cord->isVisible());
-  QTest::mouseClick(m.dr, Qt::LeftButton, {}, QPoint(60, 200));
-  QVERIFY(m.cord->isVisible());
-  QTest::mouseClick(m.cord, Qt::LeftButton, {}, QPoint(40, 5));
-  QVERIFY(!m.cord->isVisible());
+  QTest::mouseClick(m.dr(), Qt::LeftButton, {}, QPoint(50, 200));
+  QVERIFY(m.cord()->isVisible());
+  QTest::mouseClick(m.dr(), Qt::LeftButton, {}, QPoint(60, 200));
+  QVERIFY(m.cord()->isVisible());
+  QTest::mouseClick(m.cord(), Qt::LeftButton, {}, QPoint(40, 5));
+  QVERIFY(!m.cord()->isVisible());
   QCOMPARE(m.Plotted, 0);
 }
 
@@ -932,13 +932,13 @@ void TmainTest::analysisToggle() {
   for (const QString& step : steps) {
     const QStringList part = step.split(' ');
     const QString& event = part[0];
-    if (event == "N7") m.N7->trigger();
-    if (event == "Button3") QTest::mouseClick(m.Button3, Qt::LeftButton);
-    if (event == "Button2") QTest::mouseClick(cor.Button2, Qt::LeftButton);
+    if (event == "N7") m.N7()->trigger();
+    if (event == "Button3") QTest::mouseClick(m.Button3(), Qt::LeftButton);
+    if (event == "Button2") QTest::mouseClick(cor.Button2(), Qt::LeftButton);
     if (event == "closebox") cor.close();
     QVERIFY2(m.AnalysisHidden == part[1].toInt(), qPrintable(step));
     QVERIFY2(cor.isVisible() == (part[2] == "shown"), qPrintable(step));
-    QVERIFY2(m.N7->isChecked() == (part[3] == "checked"), qPrintable(step));
+    QVERIFY2(m.N7()->isChecked() == (part[3] == "checked"), qPrintable(step));
   }
   QVERIFY(m.isVisible());
   QVERIFY(recorder_.Messages().empty());
@@ -947,18 +947,18 @@ void TmainTest::analysisToggle() {
 void TmainTest::analysisLabels() {
   tracelon::Tmain& m = Main();
   tracelon::Tcor& cor = *tracelon::Windows().cor;
-  Type(m.fni, "x");
-  QCOMPARE(cor.fn->text(), QString("x-=0"));
-  Type(m.fni1, "1");
-  QCOMPARE(cor.fn->text(), QString("x-1=0"));
-  QCOMPARE(m.fn->text(), QString("Function : x+1"));
+  Type(m.fni(), "x");
+  QCOMPARE(cor.fn()->text(), QString("x-=0"));
+  Type(m.fni1(), "1");
+  QCOMPARE(cor.fn()->text(), QString("x-1=0"));
+  QCOMPARE(m.fn()->text(), QString("Function : x+1"));
 
-  Type(m.xme, "-20");
-  QCOMPARE(cor.lx->text(), QString("[-20...10]"));
-  Type(m.ymae, " 7a");
-  QCOMPARE(cor.ly->text(), QString("[-5... 7a]"));
-  Type(m.xmae, "");
-  QCOMPARE(cor.lx->text(), QString("[-20...]"));
+  Type(m.xme(), "-20");
+  QCOMPARE(cor.lx()->text(), QString("[-20...10]"));
+  Type(m.ymae(), " 7a");
+  QCOMPARE(cor.ly()->text(), QString("[-5... 7a]"));
+  Type(m.xmae(), "");
+  QCOMPARE(cor.lx()->text(), QString("[-20...]"));
   // Neither the frame nor the readout follows until the next plot or clear.
   QCOMPARE(m.Unit().dr.Pixels(), StartUpAxes());
   QCOMPARE(m.Unit().mapping.ScaleX, 28.0);
@@ -968,25 +968,25 @@ void TmainTest::analysisLabels() {
 void TmainTest::readoutIntoTheAnalysisWindow() {
   tracelon::Tmain& m = Main();
   tracelon::Tcor& cor = *tracelon::Windows().cor;
-  const QString x0 = cor.labx->text();
-  MoveMouse(m.dr, QPoint(549, 299));
-  QCOMPARE(m.Label5->text(), QString("9,61"));
-  QCOMPARE(cor.labx->text(), x0);  // hidden: not copied
+  const QString x0 = cor.labx()->text();
+  MoveMouse(m.dr(), QPoint(549, 299));
+  QCOMPARE(m.Label5()->text(), QString("9,61"));
+  QCOMPARE(cor.labx()->text(), x0);  // hidden: not copied
 
-  QTest::mouseClick(m.Button3, Qt::LeftButton);
-  MoveMouse(m.dr, QPoint(0, 0));
-  QCOMPARE(cor.labx->text(), QString("-10"));
-  QCOMPARE(cor.laby->text(), QString("5"));
+  QTest::mouseClick(m.Button3(), Qt::LeftButton);
+  MoveMouse(m.dr(), QPoint(0, 0));
+  QCOMPARE(cor.labx()->text(), QString("-10"));
+  QCOMPARE(cor.laby()->text(), QString("5"));
 
   cor.close();  // still counts as shown
-  MoveMouse(m.dr, QPoint(549, 299));
-  QCOMPARE(cor.labx->text(), QString("9,61"));
-  QCOMPARE(cor.laby->text(), QString("-4,97"));
+  MoveMouse(m.dr(), QPoint(549, 299));
+  QCOMPARE(cor.labx()->text(), QString("9,61"));
+  QCOMPARE(cor.laby()->text(), QString("-4,97"));
 
-  m.N7->trigger();  // hidden now
-  MoveMouse(m.dr, QPoint(280, 150));
-  QCOMPARE(m.Label5->text(), QString("0"));
-  QCOMPARE(cor.labx->text(), QString("9,61"));
+  m.N7()->trigger();  // hidden now
+  MoveMouse(m.dr(), QPoint(280, 150));
+  QCOMPARE(m.Label5()->text(), QString("0"));
+  QCOMPARE(cor.labx()->text(), QString("9,61"));
 }
 
 void TmainTest::informationWindowsOpen_data() {
@@ -1017,12 +1017,12 @@ void TmainTest::informationWindowsOpen() {
                                            : static_cast<QWidget*>(w.AboutA);
   tracelon::Tmain& m = Main();
   for (int twice = 0; twice < 2; ++twice) {
-    if (command == "Help") QTest::mouseClick(m.Help, Qt::LeftButton);
-    if (command == "Label17") QTest::mouseClick(m.Label17, Qt::LeftButton);
-    if (command == "About1") m.About1->trigger();
-    if (command == "Bugreport1") m.Bugreport1->trigger();
-    if (command == "SpeedButton1") QTest::mouseClick(m.SpeedButton1, Qt::LeftButton);
-    if (command == "N9") m.N9->trigger();
+    if (command == "Help") QTest::mouseClick(m.Help(), Qt::LeftButton);
+    if (command == "Label17") QTest::mouseClick(m.Label17(), Qt::LeftButton);
+    if (command == "About1") m.About1()->trigger();
+    if (command == "Bugreport1") m.Bugreport1()->trigger();
+    if (command == "SpeedButton1") QTest::mouseClick(m.SpeedButton1(), Qt::LeftButton);
+    if (command == "N9") m.N9()->trigger();
     QVERIFY(target->isVisible());
     QVERIFY(!target->isModal());
   }
@@ -1032,11 +1032,11 @@ void TmainTest::informationWindowsOpen() {
 
 void TmainTest::savePlotWritesWhatThePlotCommandWrites() {
   tracelon::Tmain& m = Main();
-  Type(m.xme, "-3");
-  Type(m.ymae, "8");
-  Type(m.fni, "sin(x)*x");
-  Type(m.fni1, "2");
-  m.N6->trigger();
+  Type(m.xme(), "-3");
+  Type(m.ymae(), "8");
+  Type(m.fni(), "sin(x)*x");
+  Type(m.fni1(), "2");
+  m.N6()->trigger();
   m.drawClick();
   const QString saved = QDir::current().filePath("saved.png");
   m.SetSavePathPrompt([&](QWidget*) { return saved; });
@@ -1044,7 +1044,7 @@ void TmainTest::savePlotWritesWhatThePlotCommandWrites() {
   // window too: take it back for the shortcut.
   m.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&m));
-  QTest::keyClick(m.fni, Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(m.fni(), Qt::Key_S, Qt::ControlModifier);
   QVERIFY(QFile::exists(saved));
   QVERIFY(recorder_.Messages().empty());
 
@@ -1059,19 +1059,19 @@ void TmainTest::savePlotWritesWhatThePlotCommandWrites() {
   QCOMPARE(fromWindow.size(), QSize(550, 300));
   QCOMPARE(fromWindow.convertToFormat(QImage::Format_RGB32),
            fromCommand.convertToFormat(QImage::Format_RGB32));
-  QCOMPARE(fromWindow.convertToFormat(QImage::Format_RGB32), m.dr->Picture());
+  QCOMPARE(fromWindow.convertToFormat(QImage::Format_RGB32), m.dr()->Picture());
 
   // Cancelled: nothing is written, nothing reported.
   QFile::remove(saved);
   m.SetSavePathPrompt([](QWidget*) { return QString(); });
-  m.SavePlot1->trigger();
+  m.SavePlot1()->trigger();
   QVERIFY(!QFile::exists(saved));
   QVERIFY(recorder_.Messages().empty());
 }
 
 void TmainTest::savePlotOffersTheNameInTheWorkingDirectory() {
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
+  Type(m.fni(), "x");
   m.drawClick();
   QString offeredDirectory;
   QStringList offeredFiles;
@@ -1088,32 +1088,32 @@ void TmainTest::savePlotOffersTheNameInTheWorkingDirectory() {
     suffix = dialog->defaultSuffix();
     QMetaObject::invokeMethod(dialog, "accept");
   });
-  m.SavePlot1->trigger();
+  m.SavePlot1()->trigger();
   QCOMPARE(title, QString("Сохранить график"));
   QCOMPARE(filters, QStringList{"Изображения PNG (*.png)"});
   QCOMPARE(suffix, QString("png"));
   QCOMPARE(offeredDirectory, QDir::current().absolutePath());
   QCOMPARE(offeredFiles, QStringList{QDir::current().absoluteFilePath("график.png")});
   QImage saved(QDir::current().absoluteFilePath("график.png"));
-  QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), m.dr->Picture());
+  QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), m.dr()->Picture());
   QVERIFY(recorder_.Messages().empty());
 }
 
 void TmainTest::savePlotAddsPngAndKeepsTheFolder() {
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
+  Type(m.fni(), "x");
   m.drawClick();
   QVERIFY(QDir::current().mkpath("pictures"));
   const QString folder = QDir::current().absoluteFilePath("pictures");
   // A name typed without an extension, and one with a dot at its end.
   for (const QString& typed : {QString("plot"), QString("second.")}) {
     m.SetSavePathPrompt([&](QWidget*) { return folder + "/" + typed; });
-    m.SavePlot1->trigger();
+    m.SavePlot1()->trigger();
   }
   QVERIFY(QFile::exists(folder + "/plot.png"));
   QVERIFY(QFile::exists(folder + "/second.png"));
   QVERIFY(!QFile::exists(folder + "/plot"));
-  QCOMPARE(QImage(folder + "/plot.png").convertToFormat(QImage::Format_RGB32), m.dr->Picture());
+  QCOMPARE(QImage(folder + "/plot.png").convertToFormat(QImage::Format_RGB32), m.dr()->Picture());
   QVERIFY(recorder_.Messages().empty());
 
   // From now on the dialog opens in the folder of the last picture.
@@ -1126,7 +1126,7 @@ void TmainTest::savePlotAddsPngAndKeepsTheFolder() {
     offeredDirectory = dialog->directory().absolutePath();
     QMetaObject::invokeMethod(dialog, "reject");
   });
-  m.SavePlot1->trigger();
+  m.SavePlot1()->trigger();
   QCOMPARE(offeredDirectory, folder);
   QCOMPARE(m.SaveFolder(), folder);  // cancelled: the folder stays
   QVERIFY(recorder_.Messages().empty());
@@ -1134,12 +1134,12 @@ void TmainTest::savePlotAddsPngAndKeepsTheFolder() {
 
 void TmainTest::savePlotReportsAnUnwritablePath() {
   tracelon::Tmain& m = Main();
-  Type(m.fni, "x");
+  Type(m.fni(), "x");
   m.drawClick();
   const auto before = m.Unit().dr.Pixels();
   const QString missing = QDir::current().filePath("no such folder/plot.png");
   m.SetSavePathPrompt([&](QWidget*) { return missing; });
-  m.SavePlot1->trigger();
+  m.SavePlot1()->trigger();
   QCOMPARE(recorder_.Messages().size(), 1u);
   const Message& message = recorder_.Messages()[0];
   QCOMPARE(message.kind, MessageKind::Error);
@@ -1148,7 +1148,7 @@ void TmainTest::savePlotReportsAnUnwritablePath() {
   QVERIFY(QString::fromStdString(message.text).contains(missing));
   QVERIFY(!QFile::exists(missing));
   QCOMPARE(m.Unit().dr.Pixels(), before);
-  QCOMPARE(OnScreen(), m.dr->Picture());
+  QCOMPARE(OnScreen(), m.dr()->Picture());
   QCOMPARE(m.Plotted, 1);
 }
 
