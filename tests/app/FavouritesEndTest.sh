@@ -47,25 +47,10 @@ fail() {
   exit 1
 }
 
-start_display() {
-  : >"$work/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
-    2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-  done
-  [[ -s $work/display ]] || fail "Xvfb named no display"
-  export DISPLAY=":$(head -n1 "$work/display")"
-}
-
-stop_display() {
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-}
+# shellcheck source=../support/VirtualScreen.sh
+source "$(dirname "$0")/../support/VirtualScreen.sh"
+start_display() { start_virtual_screen "$work"; }
+stop_display() { stop_virtual_screen; }
 
 # Starts the program in folder $1, with the environment's settings $2...
 start_program() {
