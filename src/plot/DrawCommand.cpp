@@ -4,21 +4,18 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "formula/fast/CompiledFormula.h"
 #include "numeric/Failures.h"
 #include "numeric/Maths.h"
 #include "plot/PlotUnit.h"
+#include "plot/PointWorkers.h"
 #include "plot/WorkBudget.h"
 
 namespace tracelon {
@@ -63,7 +60,6 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
 constexpr std::size_t ParallelPoints = 2048;
 constexpr std::size_t BatchPoints = 65536;
 constexpr std::size_t MaxBlockPoints = 256;
-constexpr unsigned MaxThreads = 8;
 constexpr std::chrono::nanoseconds ParallelWork = std::chrono::milliseconds(5);
 constexpr std::chrono::nanoseconds BlockWork = std::chrono::milliseconds(2);
 
@@ -84,105 +80,6 @@ struct PixelAhead {
   static constexpr int64_t Again = std::numeric_limits<int64_t>::min();
   int64_t column = Again;
   int64_t row = 0;
-};
-
-// Threads kept for the whole run to work out the points of long curves:
-// starting threads for every curve would cost a good part of its drawing.
-// One job at a time runs on all of them.
-class CurveWorkers {
- public:
-  static CurveWorkers& Shared() {
-    static CurveWorkers workers(std::min(std::thread::hardware_concurrency(), MaxThreads));
-    return workers;
-  }
-
-  std::size_t Size() const { return threads_.size(); }
-
-  // Runs `work(i)` on each kept thread i; on leaving, raises `ending` (which
-  // `work` heeds) and waits until every thread is done with it.
-  class Job {
-   public:
-    Job(CurveWorkers& workers, std::function<void(std::size_t)> work, std::atomic<bool>& ending)
-        : workers_(workers), use_(workers.use_), ending_(ending) {
-      workers_.Start(std::move(work));
-    }
-    ~Job() {
-      ending_.store(true, std::memory_order_relaxed);
-      workers_.Finish();
-    }
-    Job(const Job&) = delete;
-    Job& operator=(const Job&) = delete;
-
-   private:
-    CurveWorkers& workers_;
-    std::lock_guard<std::mutex> use_;
-    std::atomic<bool>& ending_;
-  };
-
-  ~CurveWorkers() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      quit_ = true;
-    }
-    wake_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-
-  CurveWorkers(const CurveWorkers&) = delete;
-  CurveWorkers& operator=(const CurveWorkers&) = delete;
-
- private:
-  // `threads` in all with the drawing thread, as far as they start.
-  explicit CurveWorkers(unsigned threads) {
-    try {
-      for (unsigned i = 1; i < threads; ++i) {
-        threads_.emplace_back([this, i] { Loop(i - 1); });
-      }
-    } catch (const std::system_error&) {
-    }
-  }
-
-  void Start(std::function<void(std::size_t)> work) {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      work_ = std::move(work);
-      running_ = threads_.size();
-      ++generation_;
-    }
-    wake_.notify_all();
-  }
-
-  void Finish() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return running_ == 0; });
-  }
-
-  void Loop(std::size_t index) {
-    std::uint64_t seen = 0;
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
-        if (quit_) return;
-        seen = generation_;
-      }
-      work_(index);
-      {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (--running_ == 0) idle_.notify_all();
-      }
-    }
-  }
-
-  std::mutex use_;  // one job at a time
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable idle_;
-  std::function<void(std::size_t)> work_;
-  std::uint64_t generation_ = 0;
-  std::size_t running_ = 0;
-  bool quit_ = false;
-  std::vector<std::thread> threads_;
 };
 
 class CurvePlotter {
@@ -208,7 +105,7 @@ class CurvePlotter {
       return;
     }
     const Extended points = (xmax_ - unit_.PlotX) / step_ + 1;
-    const std::size_t threads = CurveWorkers::Shared().Size() + 1;
+    const std::size_t threads = PointWorkers::Shared().Size() + 1;
     const bool costly = points * static_cast<Extended>(perPoint_.count()) >
                         static_cast<Extended>(ParallelWork.count());
     if (threads > 1 && (points >= ParallelPoints || costly)) {
@@ -286,8 +183,8 @@ class CurvePlotter {
     // declared last, so that leaving (after a failure too) waits for them
     // before anything they use goes. Threads it lacks leave their work here.
     std::atomic<bool> ending{false};
-    const CurveWorkers::Job job(
-        CurveWorkers::Shared(),
+    const PointWorkers::Job job(
+        PointWorkers::Shared(),
         [&](std::size_t worker) {
           if (worker >= copies.size()) return;
           while (!ending.load(std::memory_order_relaxed) && workOutNext(copies[worker])) {

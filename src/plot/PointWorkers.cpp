@@ -1,0 +1,75 @@
+#include "plot/PointWorkers.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace tracelon {
+
+PointWorkers& PointWorkers::Shared() {
+  static PointWorkers workers(std::min(std::thread::hardware_concurrency(), MaxThreads));
+  return workers;
+}
+
+PointWorkers::Job::Job(PointWorkers& workers, std::function<void(std::size_t)> work,
+                       std::atomic<bool>& ending)
+    : workers_(workers), use_(workers.use_), ending_(ending) {
+  workers_.Start(std::move(work));
+}
+
+PointWorkers::Job::~Job() {
+  ending_.store(true, std::memory_order_relaxed);
+  workers_.Finish();
+}
+
+PointWorkers::PointWorkers(unsigned threads) {
+  try {
+    for (unsigned i = 1; i < threads; ++i) {
+      threads_.emplace_back([this, i] { Loop(i - 1); });
+    }
+  } catch (const std::system_error&) {
+  }
+}
+
+PointWorkers::~PointWorkers() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  wake_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void PointWorkers::Start(std::function<void(std::size_t)> work) {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    work_ = std::move(work);
+    running_ = threads_.size();
+    ++generation_;
+  }
+  wake_.notify_all();
+}
+
+void PointWorkers::Finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return running_ == 0; });
+}
+
+void PointWorkers::Loop(std::size_t index) {
+  std::uint64_t seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      if (quit_) return;
+      seen = generation_;
+    }
+    work_(index);
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      if (--running_ == 0) idle_.notify_all();
+    }
+  }
+}
+
+}  // namespace tracelon
