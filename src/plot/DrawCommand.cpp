@@ -49,25 +49,15 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
   return !((xmax - xmin) / step > MaxCurveSteps);
 }
 
-// Long curves have their values worked out ahead of the drawing by several
-// threads, BatchPoints points at a time in blocks of at most MaxBlockPoints;
-// the drawing goes through the points in order as it does for a short curve.
-// A curve goes ahead when it has at least ParallelPoints points or when its
-// points, at the cost measured on its first one, take more than
-// ParallelWork. A block takes about BlockWork, by the cost per point measured
-// so far, so that the drawing, which follows its budget block by block, never
-// waits long for one.
+// Long curves have their values worked out ahead of the drawing by the kept
+// workers, BatchPoints points at a time in blocks (PointWorkers); the drawing
+// goes through the points in order as it does for a short curve. A curve goes
+// ahead when it has at least ParallelPoints points or when its points, at the
+// cost measured on its first one, take more than ParallelWork.
 constexpr std::size_t ParallelPoints = 2048;
 constexpr std::size_t BatchPoints = 65536;
-constexpr std::size_t MaxBlockPoints = 256;
+constexpr std::size_t MaxBlockPoints = PointWorkers::MaxBlockPoints;
 constexpr std::chrono::nanoseconds ParallelWork = std::chrono::milliseconds(5);
-constexpr std::chrono::nanoseconds BlockWork = std::chrono::milliseconds(2);
-
-std::size_t BlockPointsFor(std::chrono::nanoseconds perPoint) {
-  if (perPoint.count() <= 0) return MaxBlockPoints;
-  const auto points = static_cast<std::size_t>(BlockWork / perPoint);
-  return std::clamp<std::size_t>(points, 1, MaxBlockPoints);
-}
 
 // The pixel of a point worked out ahead, when it evaluated and its pixel is
 // placed (its value is kept apart: the drawing needs only the last one); a
@@ -149,7 +139,7 @@ class CurvePlotter {
       batch.values.assign(batch.xs.size(), 0);
       batch.pixels.assign(batch.xs.size(), PixelAhead{});
       const auto started = std::chrono::steady_clock::now();
-      PlotBatch(formula, copies, batch, BlockPointsFor(perPoint_));
+      PlotBatch(formula, copies, batch, PointWorkers::BlockPointsFor(perPoint_));
       const auto took = std::chrono::steady_clock::now() - started;
       perPoint_ = took * static_cast<int64_t>(threads) / static_cast<int64_t>(batch.xs.size());
     }

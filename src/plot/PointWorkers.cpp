@@ -6,6 +6,12 @@
 
 namespace tracelon {
 
+std::size_t PointWorkers::BlockPointsFor(std::chrono::nanoseconds perPoint) {
+  if (perPoint.count() <= 0) return MaxBlockPoints;
+  const auto points = static_cast<std::size_t>(BlockWork / perPoint);
+  return std::clamp<std::size_t>(points, 1, MaxBlockPoints);
+}
+
 PointWorkers& PointWorkers::Shared() {
   static PointWorkers workers(std::min(std::thread::hardware_concurrency(), MaxThreads));
   return workers;

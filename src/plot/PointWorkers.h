@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,12 @@ class PointWorkers {
  public:
   // At most this many threads in all, the caller's own included.
   static constexpr unsigned MaxThreads = 8;
+  // The work goes in blocks of at most MaxBlockPoints points, each about
+  // BlockWork by the cost per point measured so far, so that the caller, who
+  // follows its budget block by block, never waits long for one.
+  static constexpr std::size_t MaxBlockPoints = 256;
+  static constexpr std::chrono::nanoseconds BlockWork = std::chrono::milliseconds(2);
+  static std::size_t BlockPointsFor(std::chrono::nanoseconds perPoint);
 
   // The program's workers, as many as the processor has cores (up to
   // MaxThreads) less the caller's thread, started at the first use.

@@ -1,11 +1,20 @@
 #include "roots/RootSearch.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "formula/Formula.h"
 #include "numeric/Failures.h"
 #include "numeric/Maths.h"
+#include "plot/PointWorkers.h"
 
 namespace tracelon {
 
@@ -74,6 +83,180 @@ class EvaluationCount {
 Extended Midpoint(Extended a, Extended b) { return Divide(Add(a, b), 2); }
 
 }  // namespace
+
+// The scan's points, made as the scan makes them: xmin, then each by adding h
+// to the one before (a failure of the addition raised when the scan reaches
+// that point), the first two always, the others while they lie below xmax.
+// Their values are worked out ahead, a batch at a time, in blocks on the kept
+// workers (or on this thread), and taken in order: a point that did not
+// evaluate ahead, or raised, is evaluated again in its turn, so that what it
+// gives and raises is the point's own; every point taken counts as one
+// evaluation and is charged to the budget.
+class RootSearch::ScanValues {
+ public:
+  ScanValues(RootSearch& search, Extended xmin, Extended xmax, Extended h)
+      : search_(search), next_(xmin), xmax_(xmax), h_(h) {}
+  ~ScanValues() { job_.reset(); }
+  ScanValues(const ScanValues&) = delete;
+  ScanValues& operator=(const ScanValues&) = delete;
+
+  // The next point; false once the scan has ended.
+  bool Next(Extended& x) {
+    if (++at_ >= xs_.size()) {
+      if (!Refill()) return false;
+    }
+    x = xs_[at_];
+    return true;
+  }
+
+  // F at the point `back` places before the last one Next gave (0 or 1).
+  Extended Value(std::size_t back) {
+    const std::size_t i = at_ - back;
+    if (search_.scanWay_ == ScanWay::PointByPoint) return search_.AnalysisFunc(xs_[i]);
+    WaitFor(i);
+    if (!evaluated_[i]) return search_.AnalysisFunc(xs_[i]);
+    if (search_.budget_) search_.budget_->Charge();
+    ++search_.evaluations_;
+    return values_[i];
+  }
+
+ private:
+  static constexpr std::size_t BatchPoints = 65536;
+  static constexpr std::size_t ParallelPoints = 2048;
+
+  // Makes the next batch of points, keeping the last one of the batch before
+  // (the scan still stands on it), and starts working out their values.
+  bool Refill() {
+    EndJob();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (ended_) return false;
+    if (!xs_.empty()) xs_.erase(xs_.begin(), xs_.end() - 1);
+    const std::size_t kept = xs_.size();
+    try {
+      while (xs_.size() - kept < BatchPoints) {
+        if (made_ > 0) {
+          next_ = Add(next_, h_);
+          if (made_ >= 2 && !(next_ < xmax_)) {
+            ended_ = true;
+            break;
+          }
+        }
+        xs_.push_back(next_);
+        ++made_;
+      }
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+    at_ = kept;
+    if (xs_.size() == kept) {
+      if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+      return false;
+    }
+    values_.assign(xs_.size(), 0);
+    evaluated_.reset(new bool[xs_.size()]());
+    StartJob(kept);
+    return true;
+  }
+
+  void StartJob(std::size_t begin) {
+    begin_ = begin;
+    if (search_.scanWay_ == ScanWay::PointByPoint) return;
+    if (perPoint_.count() == 0) {
+      // The first point alone, timed: its cost sizes the blocks.
+      const auto started = std::chrono::steady_clock::now();
+      WorkOut(*search_.compiled_, begin_, begin_ + 1);
+      perPoint_ = std::max<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started,
+                                                     std::chrono::nanoseconds(1));
+      ++begin_;
+    }
+    const std::size_t size = xs_.size();
+    blockPoints_ = PointWorkers::BlockPointsFor(perPoint_);
+    blocks_ = (size - begin_ + blockPoints_ - 1) / blockPoints_;
+    done_.reset(new std::atomic<bool>[blocks_]());
+    nextBlock_.store(0);
+    batchStart_ = std::chrono::steady_clock::now();
+    PointWorkers& workers = PointWorkers::Shared();
+    if (search_.scanWay_ != ScanWay::Workers || workers.Size() == 0 ||
+        size - begin_ < ParallelPoints) {
+      return;
+    }
+    if (copies_.size() != workers.Size()) copies_.assign(workers.Size(), *search_.compiled_);
+    ending_.store(false);
+    job_.emplace(
+        workers,
+        [this](std::size_t worker) {
+          if (worker >= copies_.size()) return;
+          while (!ending_.load(std::memory_order_relaxed) && WorkOutNext(copies_[worker])) {
+          }
+        },
+        ending_);
+  }
+
+  // Waits for the kept workers; the batch's time gives the cost per point.
+  void EndJob() {
+    if (!job_) return;
+    job_.reset();
+    const auto took = std::chrono::steady_clock::now() - batchStart_;
+    const auto points = static_cast<int64_t>(xs_.size() - begin_);
+    if (points > 0) {
+      perPoint_ = std::max<std::chrono::nanoseconds>(
+          took * static_cast<int64_t>(copies_.size() + 1) / points, std::chrono::nanoseconds(1));
+    }
+  }
+
+  // Points [begin, end) worked out with `formula`; where it fails or raises,
+  // they are left to their turn.
+  void WorkOut(CompiledFormula& formula, std::size_t begin, std::size_t end) {
+    try {
+      formula.EvaluateMany(&xs_[begin], end - begin, &values_[begin], &evaluated_[begin]);
+    } catch (...) {
+      std::fill(&evaluated_[begin], &evaluated_[end], false);
+    }
+  }
+
+  // Works out the next block nobody has taken; false when none is left.
+  bool WorkOutNext(CompiledFormula& formula) {
+    const std::size_t block = nextBlock_.fetch_add(1);
+    if (block >= blocks_) return false;
+    const std::size_t begin = begin_ + block * blockPoints_;
+    WorkOut(formula, begin, std::min(xs_.size(), begin + blockPoints_));
+    done_[block].store(true, std::memory_order_release);
+    done_[block].notify_all();
+    return true;
+  }
+
+  // Until the value of point i is worked out (this thread takes blocks itself
+  // while others are left).
+  void WaitFor(std::size_t i) {
+    if (i < begin_) return;  // worked out before the blocks
+    const std::size_t block = (i - begin_) / blockPoints_;
+    while (!done_[block].load(std::memory_order_acquire)) {
+      if (!WorkOutNext(*search_.compiled_)) done_[block].wait(false, std::memory_order_acquire);
+    }
+  }
+
+  RootSearch& search_;
+  Extended next_;
+  Extended xmax_;
+  Extended h_;
+  std::size_t made_ = 0;
+  bool ended_ = false;
+  std::exception_ptr failure_;
+  std::vector<Extended> xs_;
+  std::vector<Extended> values_;
+  std::unique_ptr<bool[]> evaluated_;
+  std::size_t at_ = static_cast<std::size_t>(-1);
+  std::size_t begin_ = 0;
+  std::size_t blockPoints_ = PointWorkers::MaxBlockPoints;
+  std::size_t blocks_ = 0;
+  std::unique_ptr<std::atomic<bool>[]> done_;
+  std::atomic<std::size_t> nextBlock_{0};
+  std::vector<CompiledFormula> copies_;
+  std::chrono::nanoseconds perPoint_{0};
+  std::chrono::steady_clock::time_point batchStart_;
+  std::atomic<bool> ending_{false};
+  std::optional<PointWorkers::Job> job_;
+};
 
 Extended RootSearch::AnalysisFunc(Extended x) {
   if (budget_) budget_->Charge();
@@ -147,15 +330,19 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
   // Each scan point is evaluated once. A pair is a bracket where F changes
   // its sign, and also where F is exactly zero at a scan point: at the pair's
   // right end, or at its left end when that zero has not yet given a row (at
-  // the first point, or after a point where F cannot be evaluated).
-  Extended x1 = xmin;
-  Extended x2 = Add(x1, h);
+  // the first point, or after a point where F cannot be evaluated). The
+  // points are made and taken in order; their values may be worked out ahead.
+  ScanValues scan(*this, xmin, xmax, h);
+  Extended x1 = 0;
+  Extended x2 = 0;
+  scan.Next(x1);
+  scan.Next(x2);
   scanX_ = x1;
-  Extended f1v = AnalysisFunc(x1);
+  Extended f1v = scan.Value(1);
   bool leftZeroTaken = false;
   for (;;) {
     scanX_ = x2;
-    const Extended f2v = AnalysisFunc(x2);
+    const Extended f2v = scan.Value(0);
     bool zeroTaken = false;
     if (!std::isnan(f1v) && !std::isnan(f2v)) {
       const bool signChange = SignsDiffer(f1v, f2v);
@@ -179,11 +366,11 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     }
     leftZeroTaken = zeroTaken;
     x1 = x2;
-    x2 = Add(x1, h);
     f1v = f2v;
-    if (!(x2 < xmax)) break;
+    if (!scan.Next(x2)) break;
   }
 }
+
 
 bool RootSearch::ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost& main,
                                 AnalysisHost& cor) {

@@ -59,9 +59,18 @@ class RootSearch {
   void SetTraceLimits(size_t brackets, size_t steps);
   void SetRowLimit(size_t rows) { rowLimit_ = rows; }
 
+  // How the scan evaluates F: its points in blocks on the kept workers (the
+  // program's way), in blocks on this thread alone, or one point at a time
+  // (the plain way, which the blocks are held to). The rows, cells, messages
+  // and counts are the same every way.
+  enum class ScanWay { Workers, OneThread, PointByPoint };
+  void SetScanWay(ScanWay way) { scanWay_ = way; }
+
  private:
   // AnalysisFormula compiled, used while AnalysisFormula is its text.
   std::optional<CompiledFormula> compiled_;
+
+  class ScanValues;
 
   enum class ZeroEnd { None, Left, Right };
   struct Bracket {
@@ -96,6 +105,7 @@ class RootSearch {
   size_t traceBracketLimit_ = TraceBracketLimit;
   size_t traceStepLimit_ = TraceStepLimit;
   size_t rowLimit_ = RowLimit;
+  ScanWay scanWay_ = ScanWay::Workers;
 };
 
 }  // namespace tracelon
