@@ -8,7 +8,11 @@
 // "ratio<TAB>FORMULA<TAB>R" (compiled time per point over muparser's faster
 // way), "geomean<TAB>R" over the formulas, and
 // "draw<TAB>MS", the time of one whole draw command with the design fields and
-// F1 sin(x)+cos(x), F2 x*x-2.
+// F1 sin(x)+cos(x), F2 x*x-2; then for each formula "scan<TAB>FORMULA<TAB>NS"
+// twice, the root search's scan of the formula against 0 per point on one
+// thread and on all the kept workers, and "roots<TAB>MS", one whole search of
+// F1 sin(10*x)+cos(3*x), F2 0,1*x over x = -1000 ... 1000 with h 0,0005, the
+// plot up to date.
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
@@ -29,10 +33,15 @@
 
 #include "DesignDraw.h"
 #include "canvas/HeadlessGui.h"
+#include "cli/CommandLineHost.h"
+#include "cli/FieldOptions.h"
+#include "cli/TableHost.h"
 #include "formula/Formula.h"
 #include "formula/fast/CompiledFormula.h"
 #include "formula/fast/DecimalRounding.h"
+#include "messages/RecordingMessageSink.h"
 #include "numeric/NumericText.h"
+#include "roots/RootSearch.h"
 
 namespace {
 
@@ -246,6 +255,62 @@ double DrawCommandMilliseconds() {
   return times[times.size() / 2];
 }
 
+// One whole root search of F1 against F2 over [from; to] with h, the plot up
+// to date: the fastest of `runs`, in ms, with the number of points it scanned.
+double SearchMilliseconds(const char* f1, const char* f2, const char* from, const char* to,
+                          const char* h, tracelon::RootSearch::ScanWay way, int runs,
+                          int64_t& points) {
+  using namespace tracelon;
+  SetDecimalSeparator(',');
+  FieldOptions fields;
+  fields.SetText(Field::fni, f1);
+  fields.SetText(Field::fni1, f2);
+  fields.SetText(Field::xme, from);
+  fields.SetText(Field::xmae, to);
+  double fastest = 0;
+  for (int run = 0; run < runs; ++run) {
+    RecordingMessageSink sink;
+    CommandLineHost host{fields, sink};
+    PlotUnit unit;
+    DrawAxes(unit, -10, -5, 10, 5);
+    unit.Plotted = 1;
+    TableHost table;
+    table.texts = {h, "0,001", "4"};
+    RootSearch search;
+    search.SetScanWay(way);
+    const auto start = std::chrono::steady_clock::now();
+    search.Run(unit, host, table);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (run == 0 || ms < fastest) fastest = ms;
+    // Every evaluation beyond the brackets' is a scan point.
+    int64_t bracketEvaluations = 0;
+    for (const BracketTrace& trace : search.Traces()) {
+      bracketEvaluations += trace.bisection.evaluations + trace.chords.evaluations;
+    }
+    points = search.Evaluations() - bracketEvaluations;
+  }
+  return fastest;
+}
+
+void PrintSearchFigures() {
+  using Way = tracelon::RootSearch::ScanWay;
+  for (const BenchFormula& formula : Formulas) {
+    for (Way way : {Way::OneThread, Way::Workers}) {
+      int64_t points = 0;
+      // x = -10 ... 10 with h 0,00001: 2 000 001 points.
+      const double ms =
+          SearchMilliseconds(formula.tracelon, "0", "-10", "10", "0,00001", way, 3, points);
+      std::printf("scan\t%s\t%.2f\t%s\n", formula.tracelon,
+                  points > 0 ? ms * 1e6 / static_cast<double>(points) : 0.0,
+                  way == Way::OneThread ? "one thread" : "workers");
+    }
+  }
+  int64_t points = 0;
+  std::printf("roots\t%.1f\n", SearchMilliseconds("sin(10*x)+cos(3*x)", "0,1*x", "-1000", "1000",
+                                                  "0,0005", Way::Workers, 3, points));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,6 +346,7 @@ int main(int argc, char** argv) {
   {
     tracelon::HeadlessGui gui;  // the axis labels are drawn with QtGui
     std::printf("draw\t%.3f\n", DrawCommandMilliseconds());
+    PrintSearchFigures();
   }
   benchmark::Shutdown();
   return 0;

@@ -41,6 +41,11 @@ int NegatedDigits(int32_t r) {
 // evaluated never takes part in one.
 bool SignsDiffer(Extended u, Extended v) {
   if (std::isnan(u) || std::isnan(v)) return false;
+  // Between 1e-2000 and 1e2000 in magnitude the product neither overflows
+  // nor underflows to zero: its sign is the signs' own.
+  const Extended au = std::fabs(u);
+  const Extended av = std::fabs(v);
+  if (au > 1e-2000L && au < 1e2000L && av > 1e-2000L && av < 1e2000L) return (u < 0) != (v < 0);
   return Multiply(u, v) < 0;
 }
 
@@ -135,7 +140,9 @@ class RootSearch::ScanValues {
     try {
       while (xs_.size() - kept < BatchPoints) {
         if (made_ > 0) {
-          next_ = Add(next_, h_);
+          // As Add, which raises where the sum leaves the extended range.
+          const Extended sum = next_ + h_;
+          next_ = std::isfinite(sum) ? sum : Add(next_, h_);
           if (made_ >= 2 && !(next_ < xmax_)) {
             ended_ = true;
             break;
@@ -169,6 +176,7 @@ class RootSearch::ScanValues {
                                                      std::chrono::nanoseconds(1));
       ++begin_;
     }
+    readyEnd_ = begin_;
     const std::size_t size = xs_.size();
     blockPoints_ = PointWorkers::BlockPointsFor(perPoint_);
     blocks_ = (size - begin_ + blockPoints_ - 1) / blockPoints_;
@@ -228,11 +236,12 @@ class RootSearch::ScanValues {
   // Until the value of point i is worked out (this thread takes blocks itself
   // while others are left).
   void WaitFor(std::size_t i) {
-    if (i < begin_) return;  // worked out before the blocks
+    if (i < readyEnd_) return;  // worked out before the blocks, or in a block done
     const std::size_t block = (i - begin_) / blockPoints_;
     while (!done_[block].load(std::memory_order_acquire)) {
       if (!WorkOutNext(*search_.compiled_)) done_[block].wait(false, std::memory_order_acquire);
     }
+    readyEnd_ = std::min(xs_.size(), begin_ + (block + 1) * blockPoints_);
   }
 
   RootSearch& search_;
@@ -247,6 +256,7 @@ class RootSearch::ScanValues {
   std::unique_ptr<bool[]> evaluated_;
   std::size_t at_ = static_cast<std::size_t>(-1);
   std::size_t begin_ = 0;
+  std::size_t readyEnd_ = 0;  // points before it are worked out
   std::size_t blockPoints_ = PointWorkers::MaxBlockPoints;
   std::size_t blocks_ = 0;
   std::unique_ptr<std::atomic<bool>[]> done_;
@@ -370,7 +380,6 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     if (!scan.Next(x2)) break;
   }
 }
-
 
 bool RootSearch::ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost& main,
                                 AnalysisHost& cor) {
