@@ -1,9 +1,42 @@
 #include "roots/IterationText.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "numeric/Failures.h"
 #include "numeric/Maths.h"
 
 namespace tracelon {
+
+namespace {
+
+// SignificantValue writes values from 10^MinFixedExponent up to below
+// 10^MaxFixedExponent without an exponent.
+constexpr int MinFixedExponent = -3;
+constexpr int MaxFixedExponent = 4;
+
+// The mean of the logarithms of neighbouring ratios of the values that
+// `take` gives (false where a step has none), as a factor.
+template <typename Take>
+std::optional<Extended> MeanRatio(const std::vector<IterationStep>& steps, Take take) {
+  Extended sum = 0;
+  int64_t count = 0;
+  std::optional<Extended> previous;
+  for (const IterationStep& step : steps) {
+    Extended value = 0;
+    const bool usable = take(step, value) && std::isfinite(value) && value != 0;
+    if (usable && previous) {
+      sum += std::log(std::fabs(value)) - std::log(std::fabs(*previous));
+      ++count;
+    }
+    previous = usable ? std::optional<Extended>(value) : std::nullopt;
+  }
+  if (count == 0) return std::nullopt;
+  return std::exp(sum / static_cast<Extended>(count));
+}
+
+}  // namespace
 
 const IterationRow& IterationHeadings() {
   static const IterationRow headings{"k", "a", "b", "c", "F(c)", "b − a"};
@@ -18,14 +51,52 @@ std::string IterationValue(Extended value, int digits) {
   }
 }
 
+std::string SignificantValue(Extended value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0) return "0";
+
+  // Four significant digits, rounded from the exact binary value; the C
+  // library's decimal point is skipped, whatever the process locale.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.3Le", std::fabs(value));
+  std::string digits;
+  const char* p = buffer;
+  for (; *p != '\0' && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') digits += *p;
+  }
+  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const auto count = static_cast<int>(digits.size());
+
+  std::string text = value < 0 ? "-" : "";
+  const char separator = DecimalSeparator();
+  if (exponent >= MinFixedExponent && exponent < MaxFixedExponent) {
+    if (exponent >= 0) {
+      for (int i = 0; i <= exponent; ++i) text += i < count ? digits[i] : '0';
+      if (count > exponent + 1) text += separator + digits.substr(exponent + 1);
+    } else {
+      text += '0';
+      text += separator;
+      text.append(static_cast<std::size_t>(-exponent - 1), '0');
+      text += digits;
+    }
+  } else {
+    text += digits[0];
+    if (count > 1) text += separator + digits.substr(1);
+    text += 'E' + std::to_string(exponent);
+  }
+  return text;
+}
+
 std::vector<IterationRow> IterationRows(const MethodTrace& trace, int digits) {
   std::vector<IterationRow> rows;
   rows.reserve(trace.steps.size());
   for (const IterationStep& step : trace.steps) {
     rows.push_back({IntegerToText(step.k), IterationValue(step.a, digits),
                     IterationValue(step.b, digits), IterationValue(step.c, digits),
-                    step.fcKnown ? IterationValue(step.fc, digits) : std::string(),
-                    IterationValue(step.width, digits)});
+                    step.fcKnown ? SignificantValue(step.fc) : std::string(),
+                    SignificantValue(step.width)});
   }
   return rows;
 }
@@ -68,7 +139,27 @@ std::string FinalBracketText(const MethodTrace& trace, int digits) {
     width = trace.finalB - trace.finalA;
   }
   return "Итоговый отрезок: [" + IterationValue(trace.finalA, digits) + "; " +
-         IterationValue(trace.finalB, digits) + "], b − a = " + IterationValue(width, digits);
+         IterationValue(trace.finalB, digits) + "], b − a = " + SignificantValue(width);
+}
+
+ObservedRates ObserveRates(const MethodTrace& trace) {
+  return {MeanRatio(trace.steps,
+                    [](const IterationStep& step, Extended& value) {
+                      value = step.width;
+                      return true;
+                    }),
+          MeanRatio(trace.steps, [](const IterationStep& step, Extended& value) {
+            value = step.fc;
+            return step.fcKnown;
+          })};
+}
+
+std::string RateText(const MethodTrace& trace) {
+  const ObservedRates rates = ObserveRates(trace);
+  const auto factor = [](const std::optional<Extended>& rate) {
+    return rate ? "×" + SignificantValue(*rate) : std::string("—");
+  };
+  return "В среднем за шаг: b − a " + factor(rates.width) + "; |F(c)| " + factor(rates.residual);
 }
 
 std::string BracketHeading(const BracketTrace& trace, int digits) {
@@ -88,6 +179,7 @@ std::string IterationReport(const BracketTrace& trace, int digits) {
     for (const IterationRow& row : IterationRows(methodTrace, digits)) line(row);
     text += FinalBracketText(methodTrace, digits) + "\n";
     text += IterationSummary(methodTrace) + "\n";
+    text += RateText(methodTrace) + "\n";
   };
   method("Метод деления", trace.bisection);
   method("Метод хорд", trace.chords);

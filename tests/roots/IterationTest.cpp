@@ -185,27 +185,132 @@ TEST_F(IterationTest, ExactZeroAtAnEndTakesNoStep) {
   }
 }
 
-TEST_F(IterationTest, TextsAreRoundedAsTheTable) {
+// a, b and c as the results table rounds them; F(c) and b − a with four
+// significant digits, so that the small values of the last steps stay
+// readable where four decimals would show 0.
+TEST_F(IterationTest, TextsRoundThePointsAsTheTableAndKeepFourDigitsOfFAndWidth) {
   const std::vector<BracketTrace>& traces = Run("x*x", "2");
   ASSERT_EQ(traces.size(), 2u);
   const int digits = search.DigitsArgument();
   const BracketTrace& trace = traces[1];
   const std::vector<IterationRow> bisection = IterationRows(trace.bisection, digits);
   ASSERT_EQ(bisection.size(), 6u);
-  EXPECT_EQ(bisection[0], (IterationRow{"1", "1,4", "1,45", "1,425", "0,0306", "0,05"}));
-  EXPECT_EQ(bisection[5], (IterationRow{"6", "1,4141", "1,4156", "1,4148", "0,0018", "0,0016"}));
+  EXPECT_EQ(bisection[0], (IterationRow{"1", "1,4", "1,45", "1,425", "0,03063", "0,05"}));
+  EXPECT_EQ(bisection[5],
+            (IterationRow{"6", "1,4141", "1,4156", "1,4148", "0,001783", "0,001562"}));
   EXPECT_EQ(FinalBracketText(trace.bisection, digits),
-            "Итоговый отрезок: [1,4141; 1,4148], b − a = 0,0008");
+            "Итоговый отрезок: [1,4141; 1,4148], b − a = 7,812E-4");
   EXPECT_EQ(IterationSummary(trace.bisection),
             "Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon.");
   EXPECT_EQ(BracketHeading(trace, digits), "Отрезок 2: [1,4; 1,45]");
 
   const std::vector<IterationRow> chords = IterationRows(trace.chords, digits);
-  ASSERT_FALSE(chords.empty());
-  EXPECT_EQ(chords[0], (IterationRow{"1", "1,4", "1,45", "1,414", "-0,0005", "0,05"}));
+  ASSERT_EQ(chords.size(), 9u);
+  EXPECT_EQ(chords[0], (IterationRow{"1", "1,4", "1,45", "1,414", "-5,048E-4", "0,05"}));
+  EXPECT_EQ(chords[1], (IterationRow{"2", "1,414", "1,45", "1,4142", "-6,308E-6", "0,03596"}));
   // The method ended on the width; F at its last point is shown all the same.
   EXPECT_EQ(trace.chords.stop, MethodStop::Tolerance);
-  EXPECT_EQ(chords.back()[4], "0");
+  EXPECT_EQ(chords.back()[4], "-1E-14");
+  EXPECT_EQ(chords.back()[5], "3,491E-15");
+  EXPECT_EQ(FinalBracketText(trace.chords, digits),
+            "Итоговый отрезок: [1,4142; 1,4142], b − a = 3,491E-15");
+}
+
+// Bisection halves its bracket: exactly 0,5 a step. The chord method keeps
+// one end until the last step and gains a factor of about 0,0125 in |F(c)|
+// a step until F reaches the 15 digits of x's text.
+TEST_F(IterationTest, RatesOfTheWorkedExample) {
+  const std::vector<BracketTrace>& traces = Run("x*x", "2");
+  ASSERT_EQ(traces.size(), 2u);
+  const MethodTrace& bisection = traces[1].bisection;
+  const MethodTrace& chords = traces[1].chords;
+  const ObservedRates halving = ObserveRates(bisection);
+  ASSERT_TRUE(halving.width && halving.residual);
+  EXPECT_NEAR(static_cast<double>(*halving.width), 0.5, 1e-15);
+  // |F(c)| from the first step to the sixth, five ratios.
+  const double residual = std::pow(
+      static_cast<double>(std::fabs(bisection.steps[5].fc) / std::fabs(bisection.steps[0].fc)),
+      1.0 / 5);
+  EXPECT_NEAR(static_cast<double>(*halving.residual), residual, 1e-12);
+  EXPECT_EQ(RateText(bisection),
+            "В среднем за шаг: b − a ×0,5; |F(c)| ×" + SignificantValue(*halving.residual));
+
+  const ObservedRates chord = ObserveRates(chords);
+  ASSERT_TRUE(chord.width && chord.residual);
+  EXPECT_NEAR(static_cast<double>(*chord.width),
+              std::pow(static_cast<double>(chords.steps[8].width / chords.steps[0].width), 1.0 / 8),
+              1e-12);
+  EXPECT_NEAR(
+      static_cast<double>(*chord.residual),
+      std::pow(static_cast<double>(std::fabs(chords.steps[8].fc / chords.steps[0].fc)), 1.0 / 8),
+      1e-12);
+  EXPECT_EQ(RateText(chords), "В среднем за шаг: b − a ×0,02267; |F(c)| ×0,04593");
+}
+
+// A ratio needs two neighbouring steps with known, finite, nonzero values:
+// an unknown F(c), NaN, an exact zero and a lone step give none.
+TEST(IterationText, RatesLeaveOutWhatCannotBeCompared) {
+  const SeparatorScope comma(',');
+  const auto step = [](int k, Extended width, Extended fc, bool fcKnown) {
+    IterationStep s;
+    s.k = k;
+    s.width = width;
+    s.fc = fc;
+    s.fcKnown = fcKnown;
+    return s;
+  };
+  MethodTrace trace;
+  trace.steps = {step(1, 1, 0.8L, true),           step(2, 0.5L, 0.4L, true),
+                 step(3, 0.25L, 0, false),         step(4, 0.125L, 0.3L, true),
+                 step(5, 0.0625L, NAN, true),      step(6, 0.03125L, 0.03L, true),
+                 step(7, 0.015625L, 0.003L, true), step(8, 0.0078125L, 0, true)};
+  const ObservedRates rates = ObserveRates(trace);
+  ASSERT_TRUE(rates.width && rates.residual);
+  EXPECT_NEAR(static_cast<double>(*rates.width), 0.5, 1e-15);
+  // Only 0,8 -> 0,4 and 0,03 -> 0,003: the geometric mean of 0,5 and 0,1.
+  EXPECT_NEAR(static_cast<double>(*rates.residual), std::sqrt(0.05), 1e-15);
+  EXPECT_EQ(RateText(trace), "В среднем за шаг: b − a ×0,5; |F(c)| ×0,2236");
+
+  MethodTrace lone;
+  lone.steps = {step(1, 0.05L, 0.01L, true)};
+  EXPECT_FALSE(ObserveRates(lone).width);
+  EXPECT_FALSE(ObserveRates(lone).residual);
+  EXPECT_EQ(RateText(lone), "В среднем за шаг: b − a —; |F(c)| —");
+  EXPECT_EQ(RateText(MethodTrace{}), "В среднем за шаг: b − a —; |F(c)| —");
+}
+
+TEST(IterationText, SignificantValueKeepsFourDigitsWithAnExponentWhereNeeded) {
+  struct Case {
+    Extended value;
+    char separator;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0.05L, ',', "0,05"},
+      {3.0517578125e-5L, ',', "3,052E-5"},
+      {-3.0517578125e-5L, '.', "-3.052E-5"},
+      {1.0625L, ',', "1,062"},  // halfway, exact in binary: to the even digit
+      {1.1875L, ',', "1,188"},
+      {0.030625L, ',', "0,03063"},  // a little above halfway in binary
+      {0.001L, ',', "0,001"},
+      {0.00099996L, ',', "0,001"},  // rounds up into the fixed form
+      {0.00099994L, ',', "9,999E-4"},
+      {1234.5L, ',', "1234"},
+      {9999.6L, ',', "1E4"},
+      {12345.678L, '.', "1.235E4"},
+      {2, ',', "2"},
+      {-0.5L, ',', "-0,5"},
+      {0, ',', "0"},
+      {-0.0L, ',', "0"},
+      {1e-4000L, ',', "1E-4000"},
+      {INFINITY, ',', "INF"},
+      {-INFINITY, ',', "-INF"},
+      {NAN, ',', "NAN"},
+  };
+  for (const Case& c : cases) {
+    const SeparatorScope separator(c.separator);
+    EXPECT_EQ(SignificantValue(c.value), c.text) << static_cast<double>(c.value);
+  }
 }
 
 TEST_F(IterationTest, KeepsNoMoreThanItsLimitsWhileTheTableStaysWhole) {
