@@ -1,5 +1,8 @@
 #include "cli/RootsCommand.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
 #include <array>
 #include <cstddef>
 #include <iostream>
@@ -7,6 +10,7 @@
 #include <stdexcept>
 
 #include "canvas/HeadlessGui.h"
+#include "canvas/ImageFile.h"
 #include "cli/CommandLineHost.h"
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
@@ -16,6 +20,7 @@
 #include "numeric/NumericText.h"
 #include "plot/PlotUnit.h"
 #include "roots/AnalysisHost.h"
+#include "roots/ConvergenceChart.h"
 #include "roots/IterationText.h"
 #include "roots/RootSearch.h"
 
@@ -52,7 +57,51 @@ struct Options {
   bool marks = true;
   bool steps = false;
   std::optional<std::string> png;
+  std::optional<std::string> chart;
 };
+
+// The size of every chart that --chart writes.
+constexpr int ChartWidth = 800;
+constexpr int ChartHeight = 400;
+// Charts are written for this many brackets at most.
+constexpr size_t ChartLimit = 1000;
+
+// FILE with the bracket's number before its extension: "chart.png" gives
+// "chart-1.png", "chart" gives "chart-1". Only the last part of the path
+// counts, so that a folder with a dot in its name stays as it is.
+std::string NumberedPath(const std::string& path, int number) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string suffix = "-" + std::to_string(number);
+  return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+}
+
+// The chart of every bracket kept, one picture each; stops at the first that
+// cannot be written. False when not every bracket got its chart.
+bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
+                 std::ostream& err) {
+  const std::vector<BracketTrace>& traces = search.Traces();
+  const size_t count = std::min(traces.size(), ChartLimit);
+  for (size_t index = 0; index < count; ++index) {
+    const BracketTrace& trace = traces[index];
+    const ConvergenceChart chart(trace, epsilon, QSize(ChartWidth, ChartHeight),
+                                 QGuiApplication::font(),
+                                 BracketHeading(trace, search.DigitsArgument()));
+    std::string failure;
+    if (!SavePngFile(chart.Image(), NumberedPath(path, trace.row + 1), "диаграмму", failure)) {
+      err << "tracelon roots: " << failure << '\n';
+      return false;
+    }
+  }
+  if (count < traces.size()) {
+    err << "tracelon roots: диаграммы записаны только для первых " << count << " отрезков из "
+        << traces.size() << ".\n";
+    return false;
+  }
+  return true;
+}
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
@@ -72,6 +121,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
       options.decimals = value(index);
     } else if (option == "--png") {
       options.png = value(index);
+    } else if (option == "--chart") {
+      options.chart = value(index);
     } else if (option == "--no-marks") {
       options.marks = false;
       ++index;
@@ -82,6 +133,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown argument '" + option + "'");
     }
   }
+  if (options.chart && !options.steps) throw std::invalid_argument("--chart needs --steps");
   return options;
 }
 
@@ -90,7 +142,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
 const char* RootsCommandUsage() {
   return "tracelon roots [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
          "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--separator ,|.] [--h TEXT] [--epsilon TEXT] "
-         "[--decimals TEXT] [--no-marks] [--steps] [--png FILE]";
+         "[--decimals TEXT] [--no-marks] [--steps [--chart FILE]] [--png FILE]";
 }
 
 int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -138,6 +190,14 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (options.png && !unit.dr.SavePng(*options.png, failure)) {
     err << "tracelon roots: " << failure << '\n';
     written = false;
+  }
+  if (options.chart) {
+    // The tolerance the search used; one that is no number draws no line.
+    Extended epsilon = 0;
+    if (!TryTextToNumber(table.texts[static_cast<std::size_t>(AnalysisField::ev)], epsilon)) {
+      epsilon = 0;
+    }
+    if (!WriteCharts(search, *options.chart, epsilon, err)) written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;
 }

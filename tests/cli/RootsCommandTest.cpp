@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -81,10 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
             "k\ta\tb\tc\tF(c)\tb − a\n"
             "Итоговый отрезок: [-0,5; 0], b − a = 0,5\n"
             "Итераций: 0, вычислений F: 0. Остановка: F = 0 на конце отрезка.\n"
+            "В среднем за шаг: b − a —; |F(c)| —\n"
             "Метод хорд\n"
             "k\ta\tb\tc\tF(c)\tb − a\n"
             "Итоговый отрезок: [-0,5; 0], b − a = 0,5\n"
-            "Итераций: 0, вычислений F: 0. Остановка: F = 0 на конце отрезка.\n",
+            "Итераций: 0, вычислений F: 0. Остановка: F = 0 на конце отрезка.\n"
+            "В среднем за шаг: b − a —; |F(c)| —\n",
             ""},
         CommandCase{"MissingFormula",
                     {"--f1", "x"},
@@ -114,16 +117,93 @@ TEST(RootsCommand, StepsFollowTheResultsBracketByBracket) {
   ASSERT_NE(first, std::string::npos);
   ASSERT_NE(second, std::string::npos);
   EXPECT_LT(first, second);
-  EXPECT_NE(outcome.out.find("1\t1,4\t1,45\t1,425\t0,0306\t0,05\n", second), std::string::npos);
-  EXPECT_NE(outcome.out.find("Итераций: 6, вычислений F: 12. Остановка: достигнута точность "
-                             "epsilon.\nМетод хорд\n",
+  EXPECT_NE(outcome.out.find("1\t1,4\t1,45\t1,425\t0,03063\t0,05\n", second), std::string::npos);
+  EXPECT_NE(outcome.out.find("6\t1,4141\t1,4156\t1,4148\t0,001783\t0,001562\n"
+                             "Итоговый отрезок: [1,4141; 1,4148], b − a = 7,812E-4\n"
+                             "Итераций: 6, вычислений F: 12. Остановка: достигнута точность "
+                             "epsilon.\nВ среднем за шаг: b − a ×0,5; |F(c)| ×",
                              second),
+            std::string::npos);
+  // The chords' F(c) falls to 1E-14 in four significant digits.
+  EXPECT_NE(outcome.out.find("\n2\t1,414\t1,45\t1,4142\t-6,308E-6\t0,03596\n", second),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("\nВ среднем за шаг: b − a ×0,02267; |F(c)| ×0,04593\n", second),
             std::string::npos);
 }
 
+// One PNG for each bracket, numbered before the extension, or after the name
+// where it has none (a dot in a folder's name is no extension); whole
+// pictures of the chart, nothing else left in the folder.
+TEST(RootsCommand, ChartsEveryBracketIntoNumberedPictures) {
+  HeadlessGui gui;
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "tracelon-roots-charts.d";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  struct Case {
+    std::string path;
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {{(dir / "chart.png").string(), {"chart-1.png", "chart-2.png"}},
+                        {(dir / "plain").string(), {"plain-1", "plain-2"}}};
+  for (const Case& c : cases) {
+    const Outcome outcome = Roots({"--f1", "x*x", "--f2", "2", "--steps", "--chart", c.path});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    EXPECT_NE(outcome.out.find("Отрезок 2: [1,4; 1,45]"), std::string::npos);
+    for (const std::string& name : c.written) {
+      const QImage chart(QString::fromStdString((dir / name).string()), "png");
+      ASSERT_FALSE(chart.isNull()) << name;
+      EXPECT_EQ(chart.size(), QSize(800, 400)) << name;
+      int blue = 0;
+      int orange = 0;
+      for (int y = 0; y < chart.height(); ++y) {
+        for (int x = 0; x < chart.width(); ++x) {
+          const QColor pixel = chart.pixelColor(x, y);
+          blue += pixel == QColor(0x1f, 0x3a, 0x93) ? 1 : 0;
+          orange += pixel == QColor(0xe6, 0x61, 0x00) ? 1 : 0;
+        }
+      }
+      EXPECT_GT(blue, 100) << name << ": the bisection's line and markers";
+      EXPECT_GT(orange, 100) << name << ": the chords' line and markers";
+    }
+  }
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"chart-1.png", "chart-2.png", "plain-1", "plain-2"}));
+  std::filesystem::remove_all(dir);
+
+  // A range without a bracket writes none.
+  const std::string none = (std::filesystem::temp_directory_path() / "tracelon-none.png").string();
+  EXPECT_EQ(Roots({"--f1", "x*x", "--f2", "-1", "--steps", "--chart", none}).status, 0);
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::temp_directory_path() / "tracelon-none-1.png"));
+}
+
+TEST(RootsCommand, ChartThatCannotBeWrittenGivesStatusOneAndItsMessage) {
+  HeadlessGui gui;
+  const Outcome outcome =
+      Roots({"--f1", "x*x", "--f2", "2", "--steps", "--chart", "/nonexistent/dir/c.png"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.out.find("Результат (всего корней 2)\n"), std::string::npos);
+  EXPECT_NE(outcome.err.find("tracelon roots: Не удалось сохранить диаграмму в файл "
+                             "«/nonexistent/dir/c-1.png»: файл не удалось создать"),
+            std::string::npos)
+      << outcome.err;
+  // The first failure ends the charts: the second is not tried.
+  EXPECT_EQ(outcome.err.find("c-2.png"), std::string::npos);
+}
+
 TEST(RootsCommand, RefusesArgumentsItDoesNotKnow) {
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--bogus"}, {"--h"}, {"--separator", ";"}, {"--png"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                               {"--h"},
+                                               {"--separator", ";"},
+                                               {"--png"},
+                                               {"--steps", "--chart"},
+                                               {"--f1", "x", "--chart", "c.png"}}) {
     const Outcome outcome = Roots(args);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_TRUE(outcome.out.empty());
