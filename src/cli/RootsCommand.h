@@ -1,7 +1,7 @@
 // `tracelon roots`: the analysis command without windows.
 //
 //   tracelon roots [field options of tracelon plot] [--h TEXT] [--epsilon TEXT]
-//                  [--decimals TEXT] [--no-marks] [--steps] [--png FILE]
+//                  [--decimals TEXT] [--no-marks] [--steps [--chart FILE]] [--png FILE]
 //
 // Runs "Вычислить" of the analysis window with those texts (by default the
 // window's: h "0,05", epsilon "0,001", 4 decimals, marks on) on a plot that is
@@ -10,7 +10,9 @@
 // results ("Результат (всего корней N)"). Message boxes go to the error
 // stream as `tracelon plot` writes them; --png writes the plot box with its
 // marks to FILE. --steps prints after the results, bracket by bracket, every
-// step of the bisection and of the chords as the search took it.
+// step of the bisection and of the chords as the search took it; --chart
+// writes the convergence chart of each bracket to FILE numbered before its
+// extension ("chart.png": chart-1.png, chart-2.png, ...).
 #pragma once
 
 #include <iosfwd>

@@ -11,7 +11,9 @@
 # with xwininfo, its picture taken with `import -window` and found again at
 # that place in a screenshot of the whole screen), then checks it against the
 # table of windows below: outer or client size, place, the buttons the window
-# manager allows, and the pixels where a fact is given.
+# manager allows, and the pixels where a fact is given. The iteration window
+# shows its convergence chart in the methods' colours and saves, through Qt's
+# file dialog, the very pixels it shows.
 #
 # usage: XvfbPlotTest.sh TRACELON [SCREENSHOT]   (SCREENSHOT: keep the last screen there)
 set -euo pipefail
@@ -189,6 +191,12 @@ pixel() {
     -format "%[fx:int(255*u.r)],%[fx:int(255*u.g)],%[fx:int(255*u.b)]" info:
 }
 
+# count_colour FILE #RRGGBB: how many pixels of the picture have exactly that colour.
+count_colour() {
+  convert "$1" -alpha off -fill white +opaque "$2" -fill black -opaque "$2" \
+    -format '%[fx:int((1-mean)*w*h+0.5)]' info:
+}
+
 allowed() { xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
 offers() { allowed "$1" | grep -q "_NET_WM_ACTION_$2"; }
 lacks() { ! offers "$@"; }
@@ -354,7 +362,33 @@ for entry in "${windows[@]}"; do
     check "Итерации: level with the analysis window" eval '((fy == 216))'
     check "Итерации: beside the analysis window where there is room" \
       eval '((fx + fw <= cor_left || fx >= cor_right || fw > cor_left && fw > area_w - cor_right))'
-    xdotool mousemove $((cx + cw - 8 - 37)) $((cy + 395 + 12)) click 1
+    check "Итерации: client area 808 x 490 (${cw}x${ch})" client 808 490
+    # The chart below the tables (8, 242, 792 x 208) draws the row's two
+    # methods in their colours; "Сохранить диаграмму…" (left of "Закрыть"
+    # at 725, 455) writes what the screen shows there, pixel for pixel.
+    convert "$work/screen.png" -crop "792x208+$((cx + 8))+$((cy + 242))" +repage "$work/chart-shown.png"
+    check "Итерации: the chart shows the bisection in #1f3a93 ($(count_colour "$work/chart-shown.png" '#1f3a93') pixels)" \
+      eval '(($(count_colour "$work/chart-shown.png" "#1f3a93") > 100))'
+    check "Итерации: the chart shows the chords in #e66100 ($(count_colour "$work/chart-shown.png" '#e66100') pixels)" \
+      eval '(($(count_colour "$work/chart-shown.png" "#e66100") > 100))'
+    xdotool mousemove $((cx + 725 - 8 - 20)) $((cy + 455 + 12)) click 1
+    dialog=$(find_window '^Сохранить диаграмму$')
+    sleep 0.5
+    xdotool windowactivate --sync "$dialog" key ctrl+a
+    xdotool type --delay 10 "$work/chart-saved.png"
+    xdotool key Return
+    for _ in $(seq 50); do
+      [[ -s $work/chart-saved.png ]] &&
+        ! xdotool search --onlyvisible --name '^Сохранить диаграмму$' >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    check "Итерации: \"Сохранить диаграмму…\" wrote the chart" test -s "$work/chart-saved.png"
+    sleep 0.3
+    shot
+    convert "$work/screen.png" -crop "792x208+$((cx + 8))+$((cy + 242))" +repage "$work/chart-shown.png"
+    check "Итерации: the saved chart is the chart on the screen" \
+      eval '[[ $(compare -metric AE "$work/chart-saved.png" "$work/chart-shown.png" null: 2>&1 || true) == 0 ]]'
+    xdotool mousemove $((cx + cw - 8 - 37)) $((cy + ch - 40 + 5 + 12)) click 1
     sleep 0.3
     measure "$id"
   fi

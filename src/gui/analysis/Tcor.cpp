@@ -138,6 +138,9 @@ void Tcor::BuildControls() {
   connect(res_, &QTableWidget::cellDoubleClicked, this,
           [this](int row, int) { RunWindowHandler([this, row] { OpenIterations(row); }); });
   res_->installEventFilter(this);
+  connect(res_, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    if (row != previous) RunWindowHandler([this, row] { FollowRow(row); });
+  });
   connect(CopyRows_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
 
@@ -177,6 +180,7 @@ void Tcor::FormCreate() {
 void Tcor::Button1Click() {
   // The iteration window shows the course of the run that is replaced now.
   iter_->close();
+  if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -204,7 +208,14 @@ void Tcor::SetCursor(const QString& x, const QString& y) {
 
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
-  iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument());
+  iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument(),
+                     runEpsilon_);
+}
+
+void Tcor::FollowRow(int row) {
+  if (!iter_->isVisible() || row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
+  iter_->SetBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument(),
+                    runEpsilon_);
 }
 
 bool Tcor::eventFilter(QObject* watched, QEvent* event) {

@@ -107,7 +107,8 @@ class Tcor : public QWidget, public AnalysisHost {
   void SetCursor(const QString& x, const QString& y);
 
   // Opens the iteration window for a row of the table; nothing for a row
-  // the last run has not begun.
+  // the last run has not begun. While the window is open it follows the row
+  // chosen in the table.
   void OpenIterations(int row);
   Titer& IterationWindow() { return *iter_; }
 
@@ -174,12 +175,17 @@ class Tcor : public QWidget, public AnalysisHost {
 
   void BuildControls();
   void ShowProgress();
+  // The iteration window shows `row` without coming to the front.
+  void FollowRow(int row);
 
   PlotUnit& unit_;
   PlotHost& main_;
   std::function<void()> plotChanged_;
   RootSearch search_;
   std::unique_ptr<Titer> iter_;
+  // The tolerance of the last run, for the chart: the text of ev as the run
+  // read it, 0 when it was no number.
+  Extended runEpsilon_ = 0;
   // When the table was last shown during a search; empty after ClearTable.
   std::optional<std::chrono::steady_clock::time_point> progressShown_;
 };

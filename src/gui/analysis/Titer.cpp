@@ -1,14 +1,22 @@
 #include "gui/analysis/Titer.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <utility>
 
+#include "canvas/ImageFile.h"
 #include "gui/FormControls.h"
 #include "gui/QtMessageSink.h"
+#include "roots/ConvergenceChart.h"
 #include "roots/IterationOverlay.h"
 #include "roots/IterationText.h"
 
@@ -16,9 +24,39 @@ namespace tracelon {
 
 namespace {
 
-constexpr int TableWidth = 392;
-constexpr int TableHeight = 300;
+// At the window's default size; a larger window gives the tables half of
+// the height it adds and the chart the rest.
+constexpr int TableWidth = (Titer::DefaultWidth - 3 * 8) / 2;
+constexpr int TableHeight = 140;
+constexpr int TableTop = 46;
 constexpr int RowHeight = 18;
+constexpr int TextHeight = 15;
+// The row of the check box and the buttons at the bottom.
+constexpr int ButtonRowHeight = 40;
+
+const char* const SaveTitle = "Сохранить диаграмму";
+const char* const SaveFilter = "Изображения PNG (*.png)";
+const char* const SaveFileName = "диаграмма.png";
+const char* const SaveSuffix = "png";
+
+// Qt's own file dialog in every desktop, in the user's language.
+QString AskSavePath(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QString::fromUtf8(SaveTitle), folder, QString::fromUtf8(SaveFilter));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setDefaultSuffix(QString::fromLatin1(SaveSuffix));
+  dialog.selectFile(QDir(folder).filePath(QString::fromUtf8(SaveFileName)));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+// The path with ".png" after a file name that has no extension.
+QString WithPngSuffix(const QString& path) {
+  if (!QFileInfo(path).suffix().isEmpty()) return path;
+  const QString suffix = QString::fromLatin1(SaveSuffix);
+  return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
+}
 
 QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   auto* table = new QTableWidget(parent);
@@ -75,33 +113,53 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       unit_(unit),
-      plotChanged_(std::move(plotChanged)) {
+      plotChanged_(std::move(plotChanged)),
+      saveFolder_(QDir::currentPath()) {
+  SetSavePathPrompt({});
   setObjectName(QStringLiteral("iter"));
   setWindowTitle(QStringLiteral("Итерации"));
   setAttribute(Qt::WA_QuitOnClose, false);
-  setFixedSize(8 + TableWidth + 8 + TableWidth + 8, 430);
+  setMinimumSize(DefaultWidth, DefaultHeight);
+  resize(DefaultWidth, DefaultHeight);
 
+  // The places are those of the default size; LayOut moves them with the
+  // window's size.
   const int right = 8 + TableWidth + 8;
-  heading_ = PlaceLabel(this, "heading", QString(), QRect(8, 6, 2 * TableWidth + 8, 15));
+  int below = TableTop + TableHeight + 4;
+  heading_ = PlaceLabel(this, "heading", QString(), QRect(8, 6, 2 * TableWidth + 8, TextHeight));
   bisectionTitle_ = PlaceLabel(this, "bisectionTitle", QStringLiteral("Метод деления"),
-                               QRect(8, 28, TableWidth, 15));
+                               QRect(8, 28, TableWidth, TextHeight));
   chordTitle_ = PlaceLabel(this, "chordTitle", QStringLiteral("Метод хорд"),
-                           QRect(right, 28, TableWidth, 15));
-  bisection_ = PlaceTable(this, "bisection", 8, 46);
-  chords_ = PlaceTable(this, "chords", right, 46);
-  bisectionFinal_ = PlaceLabel(this, "bisectionFinal", QString(), QRect(8, 350, TableWidth, 15));
-  chordFinal_ = PlaceLabel(this, "chordFinal", QString(), QRect(right, 350, TableWidth, 15));
+                           QRect(right, 28, TableWidth, TextHeight));
+  bisection_ = PlaceTable(this, "bisection", 8, TableTop);
+  chords_ = PlaceTable(this, "chords", right, TableTop);
+  bisectionFinal_ =
+      PlaceLabel(this, "bisectionFinal", QString(), QRect(8, below, TableWidth, TextHeight));
+  chordFinal_ =
+      PlaceLabel(this, "chordFinal", QString(), QRect(right, below, TableWidth, TextHeight));
+  below += 16;
   bisectionSummary_ =
-      PlaceLabel(this, "bisectionSummary", QString(), QRect(8, 366, TableWidth, 15));
-  chordSummary_ = PlaceLabel(this, "chordSummary", QString(), QRect(right, 366, TableWidth, 15));
+      PlaceLabel(this, "bisectionSummary", QString(), QRect(8, below, TableWidth, TextHeight));
+  chordSummary_ =
+      PlaceLabel(this, "chordSummary", QString(), QRect(right, below, TableWidth, TextHeight));
+  below += 16;
+  bisectionRate_ =
+      PlaceLabel(this, "bisectionRate", QString(), QRect(8, below, TableWidth, TextHeight));
+  chordRate_ =
+      PlaceLabel(this, "chordRate", QString(), QRect(right, below, TableWidth, TextHeight));
+
+  chart_ = new QWidget(this);
+  chart_->setObjectName(QStringLiteral("chart"));
+  chart_->setAttribute(Qt::WA_OpaquePaintEvent);
+  chart_->installEventFilter(this);
 
   showOnPlot_ = new QCheckBox(QStringLiteral("Показывать шаг на графике"), this);
   showOnPlot_->setObjectName(QStringLiteral("showOnPlot"));
-  showOnPlot_->setGeometry(8, 398, 300, 17);
-  closeButton_ = new QPushButton(QStringLiteral("Закрыть"), this);
-  closeButton_->setObjectName(QStringLiteral("closeButton"));
-  closeButton_->setGeometry(width() - 8 - 75, 395, 75, 25);
-  closeButton_->setAutoDefault(false);
+  saveChart_ =
+      PlaceButton(this, "saveChart", QStringLiteral("Сохранить диаграмму…"), QRect(0, 0, 150, 25));
+  saveChart_->resize(std::max(saveChart_->width(), saveChart_->sizeHint().width()), 25);
+  closeButton_ = PlaceButton(this, "closeButton", QStringLiteral("Закрыть"), QRect(0, 0, 75, 25));
+  LayOut();
 
   connect(showOnPlot_, &QCheckBox::toggled, this,
           [this] { RunWindowHandler([this] { DrawSteps(); }); });
@@ -110,30 +168,104 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
       if (stepsShown_) RunWindowHandler([this] { DrawSteps(); });
     });
   }
+  connect(saveChart_, &QPushButton::clicked, this,
+          [this] { RunWindowHandler([this] { SaveChartClick(); }); });
   connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void Titer::ShowBracket(const BracketTrace& trace, int digits) {
+void Titer::LayOut() {
+  const int tableWidth = (width() - 3 * 8) / 2;
+  const int right = 8 + tableWidth + 8;
+  const int tableHeight = TableHeight + std::max(0, height() - DefaultHeight) / 2;
+  heading_->setGeometry(8, 6, width() - 16, TextHeight);
+  bisectionTitle_->setGeometry(8, 28, tableWidth, TextHeight);
+  chordTitle_->setGeometry(right, 28, tableWidth, TextHeight);
+  bisection_->setGeometry(8, TableTop, tableWidth, tableHeight);
+  chords_->setGeometry(right, TableTop, tableWidth, tableHeight);
+  int below = TableTop + tableHeight + 4;
+  // The final bracket, the summary and the rate under each table.
+  for (const auto& [under, beside] :
+       {std::pair{bisectionFinal_, chordFinal_}, std::pair{bisectionSummary_, chordSummary_},
+        std::pair{bisectionRate_, chordRate_}}) {
+    under->setGeometry(8, below, tableWidth, TextHeight);
+    beside->setGeometry(right, below, tableWidth, TextHeight);
+    below += 16;
+  }
+  const int chartTop = below + 4;
+  const int buttons = height() - ButtonRowHeight;
+  chart_->setGeometry(8, chartTop, width() - 16, std::max(1, buttons - chartTop));
+  showOnPlot_->setGeometry(8, buttons + 8, 300, 17);
+  closeButton_->move(width() - 8 - closeButton_->width(), buttons + 5);
+  saveChart_->move(closeButton_->x() - 8 - saveChart_->width(), buttons + 5);
+}
+
+void Titer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut();
+}
+
+bool Titer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == chart_) {
+    if (event->type() == QEvent::Resize) {
+      RenewChart();
+    } else if (event->type() == QEvent::Paint) {
+      QPainter painter(chart_);
+      painter.drawImage(0, 0, chartImage_);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Titer::RenewChart() {
+  chartImage_ = ConvergenceChart(trace_, epsilon_, chart_->size(), font()).Image();
+  chart_->update();
+}
+
+void Titer::SetBracket(const BracketTrace& trace, int digits, Extended epsilon) {
   RemoveSteps();
   trace_ = trace;
+  epsilon_ = epsilon;
   heading_->setText(QString::fromStdString(BracketHeading(trace_, digits)));
-  const auto fill = [digits](QTableWidget* table, QLabel* final, QLabel* summary,
+  const auto fill = [digits](QTableWidget* table, QLabel* final, QLabel* summary, QLabel* rate,
                              const MethodTrace& method) {
     Fill(table, IterationRows(method, digits));
     final->setText(QString::fromStdString(FinalBracketText(method, digits)));
     summary->setText(QString::fromStdString(IterationSummary(method)));
+    rate->setText(QString::fromStdString(RateText(method)));
   };
   {
     const QSignalBlocker blockBisection(bisection_);
     const QSignalBlocker blockChords(chords_);
-    fill(bisection_, bisectionFinal_, bisectionSummary_, trace_.bisection);
-    fill(chords_, chordFinal_, chordSummary_, trace_.chords);
+    fill(bisection_, bisectionFinal_, bisectionSummary_, bisectionRate_, trace_.bisection);
+    fill(chords_, chordFinal_, chordSummary_, chordRate_, trace_.chords);
   }
+  RenewChart();
+  DrawSteps();
+}
+
+void Titer::ShowBracket(const BracketTrace& trace, int digits, Extended epsilon) {
+  SetBracket(trace, digits, epsilon);
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
-  DrawSteps();
+}
+
+void Titer::SetSavePathPrompt(SavePathPrompt prompt) {
+  if (!prompt) prompt = [this](QWidget* parent) { return AskSavePath(parent, saveFolder_); };
+  savePathPrompt_ = std::move(prompt);
+}
+
+void Titer::SaveChartClick() {
+  QString path = savePathPrompt_ ? savePathPrompt_(this) : QString();
+  if (path.isEmpty()) return;
+  path = WithPngSuffix(path);
+  saveFolder_ = QFileInfo(path).absolutePath();
+  std::string failure;
+  if (!SavePngFile(chartImage_, path.toStdString(), "диаграмму", failure)) {
+    WindowMessages().ShowMessageBox(failure, MessageKind::Error);
+  }
 }
 
 void Titer::DrawSteps() {

@@ -1,16 +1,21 @@
 // The iteration window "Итерации": for one row of the results table, every
 // step of the bisection ("Метод деления") and of the chords ("Метод хорд")
 // side by side, as the search took them, with the final bracket, the number
-// of steps and evaluations and why each method stopped. On request it shows
-// the chosen step of each method on the plot box, and takes the drawing away
-// again when it is switched off or the window closes.
+// of steps and evaluations, why each method stopped and how fast it closed
+// in; below them the convergence chart of both methods, which follows the
+// window's size and can be saved as PNG. On request it shows the chosen step
+// of each method on the plot box, and takes the drawing away again when it is
+// switched off or the window closes.
 #pragma once
 
+#include <QImage>
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
 #include "canvas/Canvas.h"
+#include "numeric/NumericText.h"
 #include "plot/PlotUnit.h"
 #include "roots/RootTrace.h"
 
@@ -33,18 +38,48 @@ class Titer : public QWidget {
   QTableWidget* bisection() const { return bisection_; }
   QLabel* bisectionFinal() const { return bisectionFinal_; }
   QLabel* bisectionSummary() const { return bisectionSummary_; }
+  QLabel* bisectionRate() const { return bisectionRate_; }  // "В среднем за шаг: …"
   QLabel* chordTitle() const { return chordTitle_; }
   QTableWidget* chords() const { return chords_; }
   QLabel* chordFinal() const { return chordFinal_; }
   QLabel* chordSummary() const { return chordSummary_; }
+  QLabel* chordRate() const { return chordRate_; }
+  QWidget* chart() const { return chart_; }  // the convergence chart, below the tables
   QCheckBox* showOnPlot() const {
     return showOnPlot_;
   }  // "Показывать шаг на графике", off at first
+  QPushButton* saveChart() const { return saveChart_; }  // "Сохранить диаграмму…"
   QPushButton* closeButton() const { return closeButton_; }
 
+  // The size the window opens with, also its smallest: the tables, their
+  // texts and the chart below them.
+  static constexpr int DefaultWidth = 808;
+  static constexpr int DefaultHeight = 490;
+
   // Fills the window with a copy of the bracket's course, rounded with the
-  // digit argument of RoundToDigits that the search used, and shows it.
-  void ShowBracket(const BracketTrace& trace, int digits);
+  // digit argument of RoundToDigits that the search used, its chart with the
+  // search's tolerance epsilon (none when it is no positive number), and
+  // shows it in front.
+  void ShowBracket(const BracketTrace& trace, int digits, Extended epsilon);
+  // As ShowBracket, but leaves the window where it is among the others and
+  // the focus where it is: for following the row chosen in the results table.
+  void SetBracket(const BracketTrace& trace, int digits, Extended epsilon);
+
+  // The chart as the window shows it, and as "Сохранить диаграмму…" saves it.
+  const QImage& ChartImage() const { return chartImage_; }
+
+  // "Сохранить диаграмму…": asks for a file and writes the chart there as
+  // PNG, whole or not at all; a failure is shown in a message box.
+  void SaveChartClick();
+  // Asks for the file the chart is saved to; an empty text means cancelled.
+  // The file dialog by default, opened in SaveFolder(); tests put their own
+  // answer in; an empty prompt puts the dialog back. A name without an
+  // extension gets ".png".
+  using SavePathPrompt = std::function<QString(QWidget* parent)>;
+  void SetSavePathPrompt(SavePathPrompt prompt);
+  // The folder of the last chart saved while the program runs, at first the
+  // working directory.
+  const QString& SaveFolder() const { return saveFolder_; }
 
   // Draws the selected step of each method over the plot box while
   // showOnPlot is ticked, after taking away what it drew before.
@@ -56,6 +91,8 @@ class Titer : public QWidget {
 
  protected:
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The controls under their own names.
@@ -64,16 +101,29 @@ class Titer : public QWidget {
   QTableWidget* bisection_ = nullptr;
   QLabel* bisectionFinal_ = nullptr;
   QLabel* bisectionSummary_ = nullptr;
+  QLabel* bisectionRate_ = nullptr;
   QLabel* chordTitle_ = nullptr;
   QTableWidget* chords_ = nullptr;
   QLabel* chordFinal_ = nullptr;
   QLabel* chordSummary_ = nullptr;
+  QLabel* chordRate_ = nullptr;
+  QWidget* chart_ = nullptr;
   QCheckBox* showOnPlot_ = nullptr;
+  QPushButton* saveChart_ = nullptr;
   QPushButton* closeButton_ = nullptr;
+
+  // Puts the controls in their places for the window's size.
+  void LayOut();
+  // Draws the chart anew for its size and the bracket shown.
+  void RenewChart();
 
   PlotUnit& unit_;
   std::function<void()> plotChanged_;
   BracketTrace trace_;
+  Extended epsilon_ = 0;
+  QImage chartImage_;
+  SavePathPrompt savePathPrompt_;
+  QString saveFolder_;
   bool stepsShown_ = false;
   Canvas before_;
   std::vector<Colour> drawn_;

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -12,6 +15,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 #include <chrono>
@@ -24,6 +29,7 @@
 #include "gui/QtMessageSink.h"
 #include "gui/analysis/Titer.h"
 #include "messages/RecordingMessageSink.h"
+#include "roots/ConvergenceChart.h"
 #include "roots/IterationOverlay.h"
 
 namespace tracelon {
@@ -427,7 +433,7 @@ class TcorTest : public QObject {
     QCOMPARE(iter.bisectionTitle()->text(), QStringLiteral("Метод деления"));
     QCOMPARE(iter.chordTitle()->text(), QStringLiteral("Метод хорд"));
     QCOMPARE(iter.bisection()->rowCount(), 6);
-    const QStringList first{"1", "1,4", "1,45", "1,425", "0,0306", "0,05"};
+    const QStringList first{"1", "1,4", "1,45", "1,425", "0,03063", "0,05"};
     for (int column = 0; column < 6; ++column) {
       QCOMPARE(iter.bisection()->item(0, column)->text(), first[column]);
     }
@@ -439,7 +445,14 @@ class TcorTest : public QObject {
         iter.bisectionSummary()->text(),
         QStringLiteral("Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon."));
     QCOMPARE(iter.bisectionFinal()->text(),
-             QStringLiteral("Итоговый отрезок: [1,4141; 1,4148], b − a = 0,0008"));
+             QStringLiteral("Итоговый отрезок: [1,4141; 1,4148], b − a = 7,812E-4"));
+    // The chord method's F(c) in four significant digits, where four
+    // decimals showed 0 from the second step on.
+    QCOMPARE(iter.chords()->item(1, 4)->text(), QStringLiteral("-6,308E-6"));
+    QCOMPARE(iter.bisectionRate()->text(),
+             QStringLiteral("В среднем за шаг: b − a ×0,5; |F(c)| ×0,5662"));
+    QCOMPARE(iter.chordRate()->text(),
+             QStringLiteral("В среднем за шаг: b − a ×0,02267; |F(c)| ×0,04593"));
 
     // Nothing is chosen yet; the headings fill the width; the chord
     // method's last point has its F(c), though the method did not need it.
@@ -510,6 +523,163 @@ class TcorTest : public QObject {
     iter.close();
     QCOMPARE(unit_.dr.Pixel(5, 5), clRed);
     QVERIFY(unit_.dr.Pixels() != marked);
+  }
+
+  // The chart of the row, below the tables and their texts, with the run's
+  // epsilon: the one the search read, not what the field says afterwards.
+  void iterationChartShowsTheRowWithTheRunsEpsilon() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    window->ev()->setText(QStringLiteral("0,1"));
+    window->OpenIterations(1);
+    Titer& iter = window->IterationWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&iter));
+    QCOMPARE(iter.size(), QSize(Titer::DefaultWidth, Titer::DefaultHeight));
+    const QRect chart = iter.chart()->geometry();
+    QVERIFY(chart.top() > iter.chordRate()->geometry().bottom());
+    QVERIFY(chart.top() > iter.bisection()->geometry().bottom());
+    QVERIFY(chart.bottom() < iter.saveChart()->geometry().top());
+    QVERIFY(chart.width() >= iter.width() - 16);
+    QVERIFY(chart.height() >= 180);
+
+    const BracketTrace& trace = window->Search().Traces()[1];
+    const QImage expected = ConvergenceChart(trace, 0.001L, chart.size(), iter.font()).Image();
+    QCOMPARE(iter.ChartImage(), expected);
+    QVERIFY(iter.ChartImage() != ConvergenceChart(trace, 0.1L, chart.size(), iter.font()).Image());
+    // What the window paints is the picture.
+    QCOMPARE(iter.chart()->grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
+  }
+
+  // Larger, the window gives the tables and the chart more room; the chart
+  // is drawn anew for its size.
+  void iterationChartFollowsTheWindowsSize() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    window->OpenIterations(1);
+    Titer& iter = window->IterationWindow();
+    const QSize before = iter.chart()->size();
+    const int tableHeight = iter.bisection()->height();
+    iter.resize(Titer::DefaultWidth + 200, Titer::DefaultHeight + 200);
+    QCOMPARE(iter.chart()->size(), before + QSize(200, 100));
+    QCOMPARE(iter.bisection()->height(), tableHeight + 100);
+    QCOMPARE(iter.chords()->geometry().right(), iter.width() - 9);
+    QCOMPARE(iter.ChartImage().size(), iter.chart()->size());
+    QCOMPARE(iter.closeButton()->geometry().right(), iter.width() - 9);
+    QCOMPARE(iter.closeButton()->geometry().bottom(), iter.height() - 11);
+    // Never smaller than it opens.
+    iter.resize(300, 200);
+    QCOMPARE(iter.size(), QSize(Titer::DefaultWidth, Titer::DefaultHeight));
+  }
+
+  // While the iteration window is open it follows the row chosen in the
+  // results table; closed, choosing a row does not open it.
+  void iterationWindowFollowsTheChosenRow() {
+    auto window = MakeWindow();
+    // x*x - 1,5 + x = 0: two roots whose courses differ (those of x*x = 2
+    // mirror each other).
+    main_.fields[Field::fni] = "x*x";
+    main_.fields[Field::fni1] = "1,5+x";
+    window->Button1()->click();
+    QCOMPARE(window->res()->rowCount(), 2);
+    Titer& iter = window->IterationWindow();
+    QTableWidget* res = window->res();
+    res->setCurrentCell(1, 0);
+    QVERIFY(!iter.isVisible());
+    window->OpenIterations(1);
+    const QImage second = iter.ChartImage();
+    res->setCurrentCell(0, 0);
+    QVERIFY(iter.heading()->text().startsWith(QStringLiteral("Отрезок 1: [")));
+    QVERIFY(iter.ChartImage() != second);
+    const BracketTrace& first = window->Search().Traces()[0];
+    QCOMPARE(iter.ChartImage(),
+             ConvergenceChart(first, 0.001L, iter.chart()->size(), iter.font()).Image());
+    QCOMPARE(iter.bisection()->rowCount(), static_cast<int>(first.bisection.steps.size()));
+    res->setCurrentCell(1, 2);
+    QVERIFY(iter.heading()->text().startsWith(QStringLiteral("Отрезок 2: [")));
+    QCOMPARE(iter.ChartImage(), second);
+
+    iter.close();
+    res->setCurrentCell(0, 0);
+    QVERIFY(!iter.isVisible());
+  }
+
+  // "Сохранить диаграмму…" writes the chart as it is shown; ".png" is added
+  // to a name without one; a file that cannot be written is reported.
+  void saveChartWritesThePictureShown() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    window->OpenIterations(1);
+    Titer& iter = window->IterationWindow();
+    QCOMPARE(iter.saveChart()->text(), QStringLiteral("Сохранить диаграмму…"));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    iter.SetSavePathPrompt([&](QWidget*) { return folder.filePath(QStringLiteral("chart")); });
+    iter.saveChart()->click();
+    const QImage saved(folder.filePath(QStringLiteral("chart.png")));
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), iter.ChartImage());
+    QVERIFY(windowMessages_.Messages().empty());
+    QCOMPARE(iter.SaveFolder(), folder.path());
+
+    // Cancelled: nothing written, nothing said.
+    iter.SetSavePathPrompt([](QWidget*) { return QString(); });
+    iter.saveChart()->click();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"chart.png"});
+    QVERIFY(windowMessages_.Messages().empty());
+
+    const QString missing = folder.filePath(QStringLiteral("no such folder/c.png"));
+    iter.SetSavePathPrompt([&](QWidget*) { return missing; });
+    iter.saveChart()->click();
+    QCOMPARE(windowMessages_.Messages().size(), 1u);
+    const RecordingMessageSink::Message& message = windowMessages_.Messages()[0];
+    QCOMPARE(message.kind, MessageKind::Error);
+    QVERIFY2(QString::fromStdString(message.text)
+                 .startsWith(QStringLiteral("Не удалось сохранить диаграмму в файл «") + missing +
+                             QStringLiteral("»: файл не удалось создать")),
+             message.text.c_str());
+    QVERIFY(iter.isVisible());
+  }
+
+  // The dialog offers "диаграмма.png" in the working directory at first,
+  // then in the folder of the last chart saved.
+  void saveChartDialogOffersTheNameAndKeepsTheFolder() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    window->OpenIterations(1);
+    Titer& iter = window->IterationWindow();
+    iter.SetSavePathPrompt({});
+    QString title;
+    QStringList filters;
+    QString suffix;
+    QStringList offered;
+    QTemporaryDir folder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      suffix = dialog->defaultSuffix();
+      offered = dialog->selectedFiles();
+      dialog->selectFile(folder.filePath(QStringLiteral("saved.png")));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    iter.SaveChartClick();
+    QCOMPARE(title, QStringLiteral("Сохранить диаграмму"));
+    QCOMPARE(filters, QStringList{"Изображения PNG (*.png)"});
+    QCOMPARE(suffix, QStringLiteral("png"));
+    QCOMPARE(offered, QStringList{QDir::current().absoluteFilePath("диаграмма.png")});
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("saved.png"))));
+    QCOMPARE(iter.SaveFolder(), folder.path());
+
+    QString offeredFolder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      offeredFolder = dialog->directory().absolutePath();
+      QMetaObject::invokeMethod(dialog, "reject");
+    });
+    iter.SaveChartClick();
+    QCOMPARE(offeredFolder, folder.path());
+    QVERIFY(windowMessages_.Messages().empty());
   }
 };
 
