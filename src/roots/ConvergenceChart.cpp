@@ -67,6 +67,18 @@ void PaintZeroMarker(QPainter& painter, const QPointF& at, const QColor& colour)
                                 at});
 }
 
+// The least of 1, 2, 5, 10, 20, 50, ... that is at least `least`.
+int RoundStep(double least) {
+  int step = 1;
+  for (int scale = 1; step < least && scale <= 100000000; scale *= 10) {
+    for (int factor : {1, 2, 5}) {
+      step = factor * scale;
+      if (step >= least) break;
+    }
+  }
+  return step;
+}
+
 // "−3" with the minus sign of print.
 QString ExponentText(int decade) {
   return decade < 0 ? QString(QChar(0x2212)) + QString::number(-decade) : QString::number(decade);
@@ -145,37 +157,29 @@ void ConvergenceChart::Layout() {
   // Room for the upper half of the top label and the exponent above it.
   top += std::max(Margin, metrics.height() / 2 + small.ascent() / 2);
 
-  double labels = 0;
-  for (int decade = lowDecade_; decade <= highDecade_; ++decade) {
-    labels = std::max(labels, PowerOfTenWidth(decade));
-  }
+  // The longest exponent is at one end of the scale.
+  const double labels = std::max(PowerOfTenWidth(lowDecade_), PowerOfTenWidth(highDecade_));
   const double left = Margin + labels + 3 + TickLength;
   const double right =
       size_.width() - Margin - metrics.horizontalAdvance(QStringLiteral("epsilon")) - 4;
   const double bottom = size_.height() - Margin - metrics.height() - TickLength;
   area_ = QRectF(left, top, std::max(1.0, right - left), std::max(1.0, bottom - top));
 
-  // Every power of ten has its grid line; as many have a label as leave a
-  // line of text between them.
+  // Every power of ten has its grid line and tick, unless they would run
+  // together; as many have a label as leave a line of text between them.
   const double decadeHeight = area_.height() / (highDecade_ - lowDecade_);
-  const int labelStep = std::max(
-      1, static_cast<int>(std::ceil(1.6 * metrics.height() / std::max(1.0, decadeHeight))));
+  const int labelStep = RoundStep(1.6 * metrics.height() / decadeHeight);
+  gridStep_ = decadeHeight >= 4 ? 1 : labelStep;
   labelledDecades_.clear();
-  for (int decade = lowDecade_; decade <= highDecade_; decade += labelStep) {
-    labelledDecades_.push_back(decade);
+  for (int decade = lowDecade_; decade <= highDecade_; ++decade) {
+    if (decade % labelStep == 0 || labelStep == 1) labelledDecades_.push_back(decade);
   }
 
   // The step numbers: every one, or every 2nd, 5th, 10th, ... where they
   // would crowd.
   const double slot = area_.width() / stepCount_;
   const double needed = metrics.horizontalAdvance(QString::number(stepCount_)) + 8;
-  kLabelStep_ = 1;
-  for (int scale = 1; kLabelStep_ * slot < needed; scale *= 10) {
-    for (int factor : {1, 2, 5}) {
-      kLabelStep_ = factor * scale;
-      if (kLabelStep_ * slot >= needed) break;
-    }
-  }
+  kLabelStep_ = RoundStep(needed / slot);
   markers_ = slot >= MarkerSpacing;
 
   epsilonRow_ = -1;
@@ -235,6 +239,11 @@ double ConvergenceChart::Row(Extended value) const {
   const double share =
       static_cast<double>((std::log10(value) - lowDecade_) / (highDecade_ - lowDecade_));
   return area_.top() + (1 - share) * area_.height();
+}
+
+double ConvergenceChart::DecadeRow(int decade) const {
+  return area_.top() +
+         static_cast<double>(highDecade_ - decade) / (highDecade_ - lowDecade_) * area_.height();
 }
 
 double ConvergenceChart::Column(int k) const {
@@ -300,7 +309,8 @@ void ConvergenceChart::PaintScale(QPainter& painter) const {
 
   painter.setPen(QPen(GridColour, 0));
   for (int decade = lowDecade_ + 1; decade < highDecade_; ++decade) {
-    const double row = std::floor(Row(std::pow(10.0L, decade)));
+    if (decade % gridStep_ != 0) continue;
+    const double row = std::floor(DecadeRow(decade));
     painter.drawLine(QPointF(area_.left(), row), QPointF(area_.right(), row));
   }
 
@@ -309,7 +319,8 @@ void ConvergenceChart::PaintScale(QPainter& painter) const {
                           std::floor(area_.right()) - std::floor(area_.left()),
                           std::floor(area_.bottom()) - std::floor(area_.top())));
   for (int decade = lowDecade_; decade <= highDecade_; ++decade) {
-    const double row = std::floor(Row(std::pow(10.0L, decade)));
+    if (decade % gridStep_ != 0) continue;
+    const double row = std::floor(DecadeRow(decade));
     painter.drawLine(QPointF(std::floor(area_.left()) - TickLength, row),
                      QPointF(std::floor(area_.left()), row));
   }
@@ -324,7 +335,7 @@ void ConvergenceChart::PaintScale(QPainter& painter) const {
   painter.setPen(TextColour);
   for (int decade : labelledDecades_) {
     PaintPowerOfTen(painter, decade, std::floor(area_.left()) - TickLength - 3,
-                    std::floor(Row(std::pow(10.0L, decade))));
+                    std::floor(DecadeRow(decade)));
   }
   const double labelTop = bottom + TickLength + 1;
   double lastRight = -1e9;

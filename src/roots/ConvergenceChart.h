@@ -97,6 +97,8 @@ class ConvergenceChart {
   void PaintLegend(QPainter& painter) const;
   void PaintPowerOfTen(QPainter& painter, int decade, double right, double row) const;
   double PowerOfTenWidth(int decade) const;
+  // The row of 10^decade, exact where Row would go through a logarithm.
+  double DecadeRow(int decade) const;
 
   QSize size_;
   QFont font_;
@@ -108,6 +110,7 @@ class ConvergenceChart {
   int highDecade_ = 0;
   int stepCount_ = 1;
   int kLabelStep_ = 1;
+  int gridStep_ = 1;  // decades from one grid line to the next
   Extended epsilon_ = 0;
   int epsilonRow_ = -1;
   bool markers_ = true;  // where the steps are too close, the lines alone

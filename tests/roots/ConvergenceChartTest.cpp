@@ -230,7 +230,18 @@ TEST(ConvergenceChart, UnknownValueBreaksTheLineAndPowersOfTenAreLabelled) {
 }
 
 // Neither method took a step: the chart is drawn all the same, without lines.
-TEST(ConvergenceChart, BracketWithoutStepsAndTinySizes) {
+// Values across the whole extended range, and sizes too small for a chart,
+// are drawn too, the labels no closer than a line of text.
+TEST(ConvergenceChart, BracketWithoutStepsExtremeValuesAndTinySizes) {
+  BracketTrace extreme = BrokenTrace(1e-4900L);
+  extreme.bisection.steps[0].fc = 1e4000L;
+  const ConvergenceChart wide(extreme, 0.001L, ChartSize, QGuiApplication::font());
+  EXPECT_EQ(wide.LowDecade(), -4900);
+  EXPECT_EQ(wide.HighDecade(), 4000);
+  EXPECT_GE(wide.LabelledDecades().size(), 2u);
+  EXPECT_LE(wide.LabelledDecades().size(), static_cast<size_t>(wide.Area().height() / 10));
+  EXPECT_FALSE(wide.Image().isNull());
+
   const ConvergenceChart empty(BracketTrace{}, 0.001L, ChartSize, QGuiApplication::font());
   EXPECT_TRUE(empty.Line(Method::Bisection, Quantity::Width).empty());
   EXPECT_EQ(empty.Image().size(), ChartSize);
