@@ -1,6 +1,7 @@
 #include "formula/fast/CompiledDecimals.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -132,7 +133,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   CompiledDecimals decimals;
   if (lanes && ProcessorHas(*lanes)) decimals.lanes_ = lanes;
   const std::size_t slotCount = program.initialSlots.size();
-  decimals.slots_.assign(slotCount * Lanes, ShortDecimal{});
+  decimals.columns_.assign(slotCount, Column{});
   // Per slot: x, a result already computed, or a constant found usable.
   std::vector<bool> known(slotCount, false);
   known[CompiledProgram::VariableSlot] = true;
@@ -153,8 +154,9 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         std::memcmp(&back, &constant, 10) != 0) {
       return false;
     }
-    std::fill_n(decimals.slots_.begin() + static_cast<std::ptrdiff_t>(slot) * Lanes, Lanes,
-                WithoutTrailingZeros(d));
+    for (int i = 0; i < Lanes; ++i) {
+      decimal_maths::PutDecimal(decimals.columns_[slot], i, WithoutTrailingZeros(d));
+    }
     known[slot] = true;
     return true;
   };
@@ -256,29 +258,22 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     return true;
   };
   if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
-  // From slots to where their lanes start.
-  for (Op& built : decimals.ops_) {
-    built.a *= Lanes;
-    built.b *= Lanes;
-    built.result *= Lanes;
-  }
-  for (Term& term : decimals.terms_) term.slot *= Lanes;
-  for (Term& term : decimals.outputTerms_) term.slot *= Lanes;
   return decimals;
 }
 
 namespace {
 
 // The sum as the rewriting takes it, 0 plus or minus each value in turn in
-// extended arithmetic, and its 15-digit rounding.
-template <typename TermIt>
-[[gnu::noinline]] bool ExtendedSum(TermIt first, int count, const ShortDecimal* slot,
+// extended arithmetic, and its 15-digit rounding. term(i) is the decimal of
+// the i-th term.
+template <typename TermAt>
+[[gnu::noinline]] bool ExtendedSum(const CompiledTerm* terms, int count, TermAt term,
                                    ShortDecimal& r) {
   Extended sum = 0;
-  for (TermIt term = first; term != first + count; ++term) {
+  for (int i = 0; i < count; ++i) {
     Extended v = 0;
-    if (!TryExtendedOf(slot[term->slot], v)) return false;
-    sum = term->minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
+    if (!TryExtendedOf(term(i), v)) return false;
+    sum = terms[i].minus ? CheckedDifference(sum, v) : CheckedSum(sum, v);
   }
   return Exactly(sum, r);
 }
@@ -288,13 +283,13 @@ template <typename TermIt>
 // back and of each partial sum: (count + 1) 2^-64 times the sum of the
 // magnitudes, which must stay well below the rounding's step. Fixed, where
 // not 0, is the count known in advance, which leaves no loop in a short sum.
-template <int Fixed, typename TermIt>
-[[gnu::always_inline]] inline bool DecimalSum(TermIt first, int runCount, const ShortDecimal* slot,
+template <int Fixed, typename TermAt>
+[[gnu::always_inline]] inline bool DecimalSum(const CompiledTerm* terms, int runCount, TermAt term,
                                               ShortDecimal& r) {
   const int count = Fixed > 0 ? Fixed : runCount;
   int32_t lowest = std::numeric_limits<int32_t>::max();
   for (int i = 0; i < count; ++i) {
-    const ShortDecimal& d = slot[first[i].slot];
+    const ShortDecimal d = term(i);
     if (d.digits != 0 && d.exponent < lowest) lowest = d.exponent;
   }
   if (lowest == std::numeric_limits<int32_t>::max()) {
@@ -304,17 +299,17 @@ template <int Fixed, typename TermIt>
   int64_t sum = 0;
   double magnitudes = 0;
   for (int i = 0; i < count; ++i) {
-    const ShortDecimal& d = slot[first[i].slot];
+    const ShortDecimal d = term(i);
     if (d.digits == 0) continue;
     const int32_t shift = d.exponent - lowest;
     int64_t aligned = 0;
     if (shift > 18 ||
         __builtin_mul_overflow(d.digits, static_cast<int64_t>(IntegerPowers[shift]), &aligned)) {
-      return ExtendedSum(first, count, slot, r);
+      return ExtendedSum(terms, count, term, r);
     }
-    if (first[i].minus ? __builtin_sub_overflow(sum, aligned, &sum)
+    if (terms[i].minus ? __builtin_sub_overflow(sum, aligned, &sum)
                        : __builtin_add_overflow(sum, aligned, &sum)) {
-      return ExtendedSum(first, count, slot, r);
+      return ExtendedSum(terms, count, term, r);
     }
     magnitudes += std::fabs(static_cast<double>(aligned));
   }
@@ -331,21 +326,19 @@ template <int Fixed, typename TermIt>
   }
   // More digits, or a sum near zero: its rounding, where the margin allows
   // (the conversion back to an integer stays within 64 bits).
-  if (magnitude >= (uint64_t{1} << 62)) return ExtendedSum(first, count, slot, r);
+  if (magnitude >= (uint64_t{1} << 62)) return ExtendedSum(terms, count, term, r);
   const double high = static_cast<double>(sum);
   const double low = static_cast<double>(sum - static_cast<int64_t>(high));
   if (TryShortDecimal(high, low, margin, lowest, r)) return true;
-  return ExtendedSum(first, count, slot, r);
+  return ExtendedSum(terms, count, term, r);
 }
 
 // A sum of two nonzero values whose digits line up within 64 bits and do
 // not cancel: exact, true with r; false where DecimalSum has more to do.
 // The digits' magnitudes sum to at most 128 times the result's, which keeps
 // DecimalSum's margin below the rounding's step: it would decide the same.
-[[gnu::always_inline]] inline bool ShortSum(const CompiledTerm* terms, const ShortDecimal* slot,
-                                            ShortDecimal& r) {
-  ShortDecimal a = slot[terms[0].slot];
-  ShortDecimal b = slot[terms[1].slot];
+[[gnu::always_inline]] inline bool ShortSum(const CompiledTerm* terms, ShortDecimal a,
+                                            ShortDecimal b, ShortDecimal& r) {
   if (terms[0].minus) a.digits = -a.digits;
   if (terms[1].minus) b.digits = -b.digits;
   // a the one with the higher exponent, put in units of b's.
@@ -374,13 +367,11 @@ template <int Fixed, typename TermIt>
   return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The maths of one value, by the program's own code, in extended
-// arithmetic.
-bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal& b,
+// arithmetic. Shortcut: whether to try the maths of CompiledMaths.h before
+// the routines; not after the lanes, whose maths is the more precise: what
+// they leave is nearly always left there too.
+bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal& b, bool shortcut,
               ShortDecimal& r) {
   // The maths takes the value the text reads back as.
   Extended v = 0;
@@ -389,26 +380,26 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
   Extended error = 0;
   switch (function) {
     case CompiledOpCode::Sin:
-      if (compiled_maths::ShiftedSine(v, 0, value, error) &&
+      if (shortcut && compiled_maths::ShiftedSine(v, 0, value, error) &&
           TryShortDecimal(value, static_cast<double>(error), 0, r)) {
         return true;
       }
       return Exactly(Sin(v), r);
     case CompiledOpCode::Cos:
-      if (compiled_maths::ShiftedSine(v, 1, value, error) &&
+      if (shortcut && compiled_maths::ShiftedSine(v, 1, value, error) &&
           TryShortDecimal(value, static_cast<double>(error), 0, r)) {
         return true;
       }
       return Exactly(Cos(v), r);
     case CompiledOpCode::Exp:
-      if (compiled_maths::Exponential(v, value, error) &&
+      if (shortcut && compiled_maths::Exponential(v, value, error) &&
           TryShortDecimal(value, static_cast<double>(error), 0, r)) {
         return true;
       }
       return Exactly(Exp(v), r);
     case CompiledOpCode::Ln:
       if (!(v >= NearZero)) return false;
-      if (compiled_maths::Logarithm(v, value, error) &&
+      if (shortcut && compiled_maths::Logarithm(v, value, error) &&
           TryShortDecimal(value, static_cast<double>(error), 0, r)) {
         return true;
       }
@@ -418,108 +409,102 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
   }
 }
 
-// decided[i] = decided[i] && (taken[i] || step(i)) for i below count;
-// whether any is left. Eight flags at a time where every one decided is
-// taken, as nearly all are.
-template <typename Step>
-[[gnu::always_inline]] inline bool Settle(int count, bool* decided, const bool* taken, Step step) {
-  constexpr uint64_t Ones = 0x0101010101010101;
-  bool any = false;
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t flags = 0;
-    uint64_t took = 0;
-    std::memcpy(&flags, decided + i, 8);
-    std::memcpy(&took, taken + i, 8);
-    if ((flags & (took ^ Ones)) != 0) {
-      for (int j = i; j < i + 8; ++j) {
-        if (decided[j] && !taken[j]) decided[j] = step(j);
-      }
-      std::memcpy(&flags, decided + i, 8);
-    }
-    any = any || flags != 0;
-  }
-  for (; i < count; ++i) {
-    if (decided[i] && !taken[i]) decided[i] = step(i);
-    any = any || decided[i];
-  }
-  return any;
-}
+uint64_t Bit(int i) { return uint64_t{1} << i; }
 
 }  // namespace
 
-void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) {
-  ShortDecimal* slot = slots_.data();
-  ShortDecimal* variable = slot + CompiledProgram::VariableSlot * Lanes;
-  bool any = false;
-  for (int i = 0; i < count; ++i) {
-    ShortDecimal v;
-    decided[i] = TryShortDecimalOfStored(xs[i], v);
-    variable[i] = v;
-    any = any || decided[i];
+template <typename Step>
+uint64_t CompiledDecimals::Settle(uint64_t mask, uint64_t done, Step step) {
+  for (uint64_t left = mask & ~done; left != 0; left &= left - 1) {
+    const int i = std::countr_zero(left);
+    if (!step(i)) mask &= ~Bit(i);
   }
-  // Products of x stay within 64 bits where its digits are few. A pass of
-  // its own: the processor overlaps the points of a short loop better.
-  if (trimsVariable_) {
-    if (lanes_) {
-      decimal_maths::TrimDecimals(*lanes_, variable, decimal_maths::Padded(count));
+  return mask;
+}
+
+bool CompiledDecimals::Output(int i, Extended& output) const {
+  Extended sum = 0;
+  for (const Term& term : outputTerms_) {
+    Extended v = 0;
+    if (!TryExtendedOf(decimal_maths::DecimalAt(columns_[term.slot], i), v)) return false;
+    // Values below 1e42 in magnitude: no sum of them overflows.
+    sum = term.minus ? sum - v : sum + v;
+  }
+  output = sum;
+  return true;
+}
+
+void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) {
+  using decimal_maths::DecimalAt;
+  using decimal_maths::PutDecimal;
+  const int padded = decimal_maths::Padded(count);
+  const uint64_t all = count >= 64 ? ~uint64_t{0} : Bit(count) - 1;
+  Column* column = columns_.data();
+  Column& variable = column[CompiledProgram::VariableSlot];
+  // x in lanes, from a copy where the lanes would read beyond the points.
+  // There it loses the zeros at the end of its digits always, at little
+  // cost: sums of it also stay within the doubles' 53 bits.
+  uint64_t alive = 0;
+  if (lanes_) {
+    if (padded == count) {
+      alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
     } else {
-      for (int i = 0; i < count; ++i) variable[i] = WithoutTrailingZeros(variable[i]);
+      Extended padding[Lanes];
+      std::copy_n(xs, count, padding);
+      std::fill(padding + count, padding + padded, Extended(0));
+      alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
     }
   }
+  // Products of x stay within 64 bits where its digits are few.
+  alive |= Settle(all, alive, [&](int i) {
+    ShortDecimal v;
+    if (!TryShortDecimalOfStored(xs[i], v)) return false;
+    PutDecimal(variable, i, trimsVariable_ ? WithoutTrailingZeros(v) : v);
+    return true;
+  });
   for (const Op& op : ops_) {
-    if (!any) return;
-    ShortDecimal* r = slot + op.result;
-    const ShortDecimal* a = slot + op.a;
-    const ShortDecimal* b = slot + op.b;
+    if (alive == 0) break;
+    Column& r = column[op.result];
+    const Column& a = column[op.a];
+    const Column& b = column[op.b];
     switch (op.code) {
       case Code::Multiply:
       case Code::Square: {
-        const ShortDecimal* by = op.code == Code::Square ? a : b;
-        // Products of few digits first; the others in double-double lanes
-        // where they decide them, then in wider integers and extended.
-        bool wide[Lanes];
-        bool anyWide = false;
-        for (int i = 0; i < count; ++i) {
-          wide[i] = decided[i] && !ShortProduct(a[i], by[i], r[i]);
-          anyWide = anyWide || wide[i];
-        }
-        if (!anyWide) break;
-        bool rounded[Lanes] = {};
-        ShortDecimal products[Lanes];
-        if (lanes_)
-          decimal_maths::TryProducts(*lanes_, a, by, decimal_maths::Padded(count), products,
-                                     rounded);
-        any = false;
-        for (int i = 0; i < count; ++i) {
-          if (wide[i]) {
-            if (rounded[i] && WithinBound(a[i].exponent + by[i].exponent)) {
-              r[i] = products[i];
-            } else {
-              decided[i] = Product(a[i], by[i], r[i]);
-            }
+        const Column& by = op.code == Code::Square ? a : b;
+        const uint64_t done = lanes_ ? decimal_maths::TryProducts(*lanes_, a, by, padded, r) : 0;
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!ShortProduct(DecimalAt(a, i), DecimalAt(by, i), d) &&
+              !Product(DecimalAt(a, i), DecimalAt(by, i), d)) {
+            return false;
           }
-          any = any || decided[i];
-        }
+          PutDecimal(r, i, d);
+          return true;
+        });
         break;
       }
       case Code::Divide: {
-        // In double-double lanes where they decide the quotients; the others
-        // in extended.
-        bool rounded[Lanes] = {};
-        if (lanes_) {
-          decimal_maths::TryQuotients(*lanes_, a, b, decimal_maths::Padded(count), r, rounded);
-        }
-        any = Settle(count, decided, rounded, [&](int i) { return Quotient(a[i], b[i], r[i]); });
+        const uint64_t done = lanes_ ? decimal_maths::TryQuotients(*lanes_, a, b, padded, r) : 0;
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!Quotient(DecimalAt(a, i), DecimalAt(b, i), d)) return false;
+          PutDecimal(r, i, d);
+          return true;
+        });
         break;
       }
       case Code::Abs:
-        for (int i = 0; i < count; ++i) {
-          r[i] = {a[i].digits < 0 ? -a[i].digits : a[i].digits, a[i].exponent};
+        for (int i = 0; i < padded; ++i) {
+          r.digits[i] = std::fabs(a.digits[i]);
+          r.exponents[i] = a.exponents[i];
         }
         break;
       case Code::Negate:
-        for (int i = 0; i < count; ++i) r[i] = {-a[i].digits, a[i].exponent};
+        for (int i = 0; i < padded; ++i) {
+          // Zero stays zero, without a sign.
+          r.digits[i] = 0 - a.digits[i];
+          r.exponents[i] = a.exponents[i];
+        }
         break;
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
@@ -527,50 +512,65 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
         if (terms == 2) {
           // Sums of two in lanes where they decide them, the others by
           // ShortSum or in wider integers and extended.
-          bool summed[Lanes] = {};
-          if (lanes_) {
-            decimal_maths::TrySums(*lanes_, slot + first[0].slot, slot + first[1].slot,
-                                   first[0].minus, first[1].minus, decimal_maths::Padded(count), r,
-                                   summed);
-          }
-          any = Settle(count, decided, summed, [&](int i) {
-            return ShortSum(first, slot + i, r[i]) || DecimalSum<2>(first, 2, slot + i, r[i]);
+          const Column& left = column[first[0].slot];
+          const Column& right = column[first[1].slot];
+          const uint64_t done = lanes_
+                                    ? decimal_maths::TrySums(*lanes_, left, right, first[0].minus,
+                                                             first[1].minus, padded, r)
+                                    : 0;
+          alive = Settle(alive, done, [&](int i) {
+            const ShortDecimal x = DecimalAt(left, i);
+            const ShortDecimal y = DecimalAt(right, i);
+            ShortDecimal d;
+            if (!ShortSum(first, x, y, d) &&
+                !DecimalSum<2>(
+                    first, 2, [&](int k) { return k == 0 ? x : y; }, d)) {
+              return false;
+            }
+            PutDecimal(r, i, d);
+            return true;
           });
         } else {
-          constexpr bool None[Lanes] = {};
-          any = Settle(count, decided, None,
-                       [&](int i) { return DecimalSum<0>(first, terms, slot + i, r[i]); });
+          alive = Settle(alive, 0, [&](int i) {
+            ShortDecimal d;
+            if (!DecimalSum<0>(
+                    first, terms, [&](int k) { return DecimalAt(column[first[k].slot], i); }, d)) {
+              return false;
+            }
+            PutDecimal(r, i, d);
+            return true;
+          });
         }
         break;
       }
       case Code::Function: {
         // In double-double lanes where they decide the results; the others
         // in extended.
-        bool rounded[Lanes] = {};
-        if (lanes_ && decimal_maths::IsRoundedFunction(op.function)) {
-          decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, decimal_maths::Padded(count),
-                                             r, rounded);
-        }
-        any = Settle(count, decided, rounded,
-                     [&](int i) { return Function(op.function, a[i], b[i], r[i]); });
+        const bool inLanes = lanes_ && decimal_maths::IsRoundedFunction(op.function);
+        const uint64_t done =
+            inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), !inLanes, d)) return false;
+          PutDecimal(r, i, d);
+          return true;
+        });
         break;
       }
     }
   }
-  for (int i = 0; i < count; ++i) {
-    if (!decided[i]) continue;
-    Extended sum = 0;
-    for (const Term& term : outputTerms_) {
-      Extended v = 0;
-      if (!TryExtendedOf(slot[term.slot + i], v)) {
-        decided[i] = false;
-        break;
-      }
-      // Values below 1e42 in magnitude: no sum of them overflows.
-      sum = term.minus ? sum - v : sum + v;
-    }
-    if (decided[i]) outputs[i] = sum;
+  // The final sum: of one or two terms in lanes, the others one at a time.
+  uint64_t written = 0;
+  const std::size_t terms = outputTerms_.size();
+  if (lanes_ && alive != 0 && (terms == 1 || terms == 2)) {
+    const Term& first = outputTerms_[0];
+    const Term* second = terms == 2 ? &outputTerms_[1] : nullptr;
+    written = decimal_maths::TryOutputs(*lanes_, column[first.slot], first.minus,
+                                        second ? &column[second->slot] : nullptr,
+                                        second && second->minus, padded, alive, outputs);
   }
+  alive = Settle(alive, written, [&](int i) { return Output(i, outputs[i]); });
+  for (int i = 0; i < count; ++i) decided[i] = (alive >> i) & 1;
 }
 
 }  // namespace tracelon

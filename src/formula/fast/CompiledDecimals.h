@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "formula/fast/CompiledProgram.h"
+#include "formula/fast/DecimalMaths.h"
 #include "formula/fast/ShortDecimal.h"
 #include "formula/fast/simd/LaneSet.h"
 #include "numeric/NumericText.h"
@@ -34,10 +35,10 @@ class CompiledDecimals {
   // For each x of xs[0 .. count), count at most Lanes: decided true, with
   // its output, where every operation succeeded and each written back value
   // was decided here; false (output untouched) otherwise. The operations go
-  // one at a time over all the points, which keeps the processor busy with
-  // points that do not wait for each other. Math failures may leave it too,
-  // with decided in any state and outputs untouched. Not for use from two
-  // threads at once.
+  // one at a time over all the points, in lanes where the processor has
+  // them, and one point at a time for those the lanes leave. Math failures
+  // may leave it too, with decided in any state and outputs untouched. Not
+  // for use from two threads at once.
   void Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided);
 
  private:
@@ -55,17 +56,24 @@ class CompiledDecimals {
   };
 
   using Term = CompiledTerm;
+  using Column = decimal_maths::DecimalColumn;
+
+  // The points of mask whose step fails leave it.
+  template <typename Step>
+  static uint64_t Settle(uint64_t mask, uint64_t done, Step step);
+  // The final sum one point at a time: false where it is not decided here.
+  bool Output(int i, Extended& output) const;
 
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
   // x without the zeros at the end of its digits, for the products and
-  // quotients of short decimals that it reaches.
+  // quotients of short decimals that it reaches (always in lanes).
   bool trimsVariable_ = false;
   std::optional<LaneSet> lanes_;
-  // Lanes values per slot, slot after slot: slot 0 holds the points' x, the
-  // constants are in place in every lane.
-  std::vector<ShortDecimal> slots_;
+  // A column per slot: slot 0 holds the points' x, the constants are in
+  // place in every lane.
+  std::vector<Column> columns_;
 };
 
 }  // namespace tracelon

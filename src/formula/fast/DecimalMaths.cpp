@@ -3,9 +3,7 @@
 #include <immintrin.h>
 
 #include <bit>
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace tracelon {
 
@@ -26,24 +24,32 @@ namespace decimal_maths {
 
 // The kernels twice, each over its lanes, inlined into entry points compiled
 // for its instructions.
-#define TRACELON_ENTRY_POINTS                                                                      \
-  [[gnu::noinline]] TRACELON_TARGET void Products(const ShortDecimal* a, const ShortDecimal* b,    \
-                                                  int count, ShortDecimal* r, bool* decided) {     \
-    ProductLanes(a, b, count, r, decided);                                                         \
-  }                                                                                                \
-  [[gnu::noinline]] TRACELON_TARGET void Quotients(const ShortDecimal* a, const ShortDecimal* b,   \
-                                                   int count, ShortDecimal* r, bool* decided) {    \
-    QuotientLanes(a, b, count, r, decided);                                                        \
-  }                                                                                                \
-  [[gnu::noinline]] TRACELON_TARGET void Sums(const ShortDecimal* a, const ShortDecimal* b,        \
-                                              bool minusA, bool minusB, int count,                 \
-                                              ShortDecimal* r, bool* decided) {                    \
-    SumLanes(a, b, minusA, minusB, count, r, decided);                                             \
-  }                                                                                                \
-  [[gnu::noinline]] TRACELON_TARGET void Trim(ShortDecimal* d, int count) { TrimLanes(d, count); } \
-  [[gnu::noinline]] TRACELON_TARGET void Functions(CompiledOpCode function, const ShortDecimal* d, \
-                                                   int count, ShortDecimal* r, bool* decided) {    \
-    FunctionLanes(function, d, count, r, decided);                                                 \
+#define TRACELON_ENTRY_POINTS                                                                     \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Variables(const Extended* x, int count, bool trim,   \
+                                                       DecimalColumn& r) {                        \
+    return VariableLanes(x, count, trim, r);                                                      \
+  }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Products(                                            \
+      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
+    return ProductLanes(a, b, count, r);                                                          \
+  }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Quotients(                                           \
+      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
+    return QuotientLanes(a, b, count, r);                                                         \
+  }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Functions(                                           \
+      CompiledOpCode function, const DecimalColumn& d, int count, DecimalColumn& r) {             \
+    return FunctionLanes(function, d, count, r);                                                  \
+  }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Sums(const DecimalColumn& a, const DecimalColumn& b, \
+                                                  bool minusA, bool minusB, int count,            \
+                                                  DecimalColumn& r) {                             \
+    return SumLanes(a, b, minusA, minusB, count, r);                                              \
+  }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Outputs(                                             \
+      const DecimalColumn& a, bool minusA, const DecimalColumn* b, bool minusB, int count,        \
+      uint64_t allowed, Extended* outputs) {                                                      \
+    return OutputLanes(a, minusA, b, minusB, count, allowed, outputs);                            \
   }
 
 namespace avx2 {
@@ -80,28 +86,34 @@ TRACELON_ENTRY_POINTS
 
 // Each entry point in the set named: the two sets' functions have the same
 // types.
-void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
-                 ShortDecimal* r, bool* decided) {
-  (set == LaneSet::Avx512 ? avx512::Products : avx2::Products)(a, b, count, r, decided);
+uint64_t TryVariables(LaneSet set, const Extended* x, int count, bool trim, DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::Variables : avx2::Variables)(x, count, trim, r);
 }
 
-void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
-                  ShortDecimal* r, bool* decided) {
-  (set == LaneSet::Avx512 ? avx512::Quotients : avx2::Quotients)(a, b, count, r, decided);
+uint64_t TryProducts(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                     DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::Products : avx2::Products)(a, b, count, r);
 }
 
-void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
-                         ShortDecimal* r, bool* decided) {
-  (set == LaneSet::Avx512 ? avx512::Functions : avx2::Functions)(function, d, count, r, decided);
+uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                      DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::Quotients : avx2::Quotients)(a, b, count, r);
 }
 
-void TrySums(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, bool minusA, bool minusB,
-             int count, ShortDecimal* r, bool* decided) {
-  (set == LaneSet::Avx512 ? avx512::Sums : avx2::Sums)(a, b, minusA, minusB, count, r, decided);
+uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
+                             int count, DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::Functions : avx2::Functions)(function, d, count, r);
 }
 
-void TrimDecimals(LaneSet set, ShortDecimal* d, int count) {
-  (set == LaneSet::Avx512 ? avx512::Trim : avx2::Trim)(d, count);
+uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bool minusA,
+                 bool minusB, int count, DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::Sums : avx2::Sums)(a, b, minusA, minusB, count, r);
+}
+
+uint64_t TryOutputs(LaneSet set, const DecimalColumn& a, bool minusA, const DecimalColumn* b,
+                    bool minusB, int count, uint64_t allowed, Extended* outputs) {
+  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(a, minusA, b, minusB, count,
+                                                                    allowed, outputs);
 }
 
 }  // namespace decimal_maths

@@ -1,11 +1,13 @@
-// Sine, cosine, exponential and natural logarithm of short decimals, and
-// their products and quotients, in double-double arithmetic, eight decimals
-// at a time, each with a bound of its distance from what the extended
-// routines of Maths.h or the extended operations give for the values the
-// decimals' texts read back as. The lanes run in the set of instructions the
-// caller names, one the processor has: the same kernels (DecimalKernels.inc)
-// over four-double AVX2 vectors (Avx2Lanes.inc) or eight-double AVX-512
-// vectors (Avx512Lanes.inc), compiled in DecimalMaths.cpp.
+// The operations of short decimals in lanes, many points at a time: x from
+// its extended bits, products, quotients and sums, sine, cosine, exponential
+// and natural logarithm in double-double arithmetic, each with a bound of its
+// distance from what the extended routines of Maths.h or the extended
+// operations give for the values the decimals' texts read back as, and the
+// final sums in extended arithmetic, built from their bits. The lanes run in
+// the set of instructions the caller names, one the processor has: the same
+// kernels (DecimalKernels.inc) over two four-double AVX2 vectors a group
+// (Avx2Lanes.inc) or two eight-double AVX-512 vectors (Avx512Lanes.inc),
+// compiled in DecimalMaths.cpp.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +21,9 @@ namespace tracelon::decimal_maths {
 
 using compiled_maths::DoubleDouble;
 
-// The lanes taken at a time.
-inline constexpr int Width = 8;
+// The points a kernel takes at a time in any set of lanes (sixteen in
+// AVX-512, in two groups of eight in AVX2).
+inline constexpr int Width = 16;
 
 // Counts rounded up to whole groups of Width.
 constexpr int Padded(int count) { return (count + Width - 1) / Width * Width; }
@@ -97,19 +100,6 @@ inline bool IsRoundedFunction(CompiledOpCode function) {
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
 }
 
-// Per mask of the lanes, their flags as eight bytes.
-constexpr auto MakeFlagBytes() {
-  struct Table {
-    uint64_t entries[1 << Width];
-  } table{};
-  for (int mask = 0; mask < (1 << Width); ++mask) {
-    for (int i = 0; i < Width; ++i) table.entries[mask] |= uint64_t((mask >> i) & 1) << (8 * i);
-  }
-  return table;
-}
-
-inline constexpr auto FlagBytes = MakeFlagBytes();
-
 // Products and quotients add and subtract exponents: beyond these the value
 // is no longer read back here anyway (10^27 at most), and the exponents stay
 // far from overflowing.
@@ -119,19 +109,38 @@ inline constexpr int32_t ExponentBound = 60;
 inline constexpr int MostLanes = 64;
 static_assert(MostLanes % Width == 0);
 
+// The decimals of the points taken at a time, a column of each part:
+// digits, integers below 10^15 in magnitude (exact as doubles; zero has the
+// exponent 0), and exponents.
+struct alignas(64) DecimalColumn {
+  double digits[MostLanes];
+  double exponents[MostLanes];
+};
+
+inline ShortDecimal DecimalAt(const DecimalColumn& column, int i) {
+  return {static_cast<int64_t>(column.digits[i]), static_cast<int32_t>(column.exponents[i])};
+}
+
+inline void PutDecimal(DecimalColumn& column, int i, const ShortDecimal& d) {
+  column.digits[i] = static_cast<double>(d.digits);
+  column.exponents[i] = d.exponent;
+}
+
 // The entry points, in the set of instructions named, which the processor
-// must have (ProcessorHas): ProductLanes, QuotientLanes, FunctionLanes and
-// SumLanes of DecimalKernels.inc, where each is described.
-void TryProducts(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
-                 ShortDecimal* r, bool* decided);
-void TryQuotients(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, int count,
-                  ShortDecimal* r, bool* decided);
-void TryRoundedFunctions(LaneSet set, CompiledOpCode function, const ShortDecimal* d, int count,
-                         ShortDecimal* r, bool* decided);
-void TrySums(LaneSet set, const ShortDecimal* a, const ShortDecimal* b, bool minusA, bool minusB,
-             int count, ShortDecimal* r, bool* decided);
-// WithoutTrailingZeros of d[0 ... count), count a multiple of Width up to
-// MostLanes (TrimLanes).
-void TrimDecimals(LaneSet set, ShortDecimal* d, int count);
+// must have (ProcessorHas): VariableLanes, ProductLanes, QuotientLanes,
+// FunctionLanes, SumLanes and OutputLanes of DecimalKernels.inc, where each is
+// described. Each takes count points (a multiple of Width up to MostLanes)
+// and returns the mask of those it decided, bit i for point i.
+uint64_t TryVariables(LaneSet set, const Extended* x, int count, bool trim, DecimalColumn& r);
+uint64_t TryProducts(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                     DecimalColumn& r);
+uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                      DecimalColumn& r);
+uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
+                             int count, DecimalColumn& r);
+uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bool minusA,
+                 bool minusB, int count, DecimalColumn& r);
+uint64_t TryOutputs(LaneSet set, const DecimalColumn& a, bool minusA, const DecimalColumn* b,
+                    bool minusB, int count, uint64_t allowed, Extended* outputs);
 
 }  // namespace tracelon::decimal_maths

@@ -24,9 +24,24 @@
 namespace tracelon {
 namespace {
 
+using decimal_maths::DecimalAt;
+using decimal_maths::DecimalColumn;
 using decimal_maths::DoubleDouble;
+using decimal_maths::MostLanes;
+using decimal_maths::PutDecimal;
 
 bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
+
+// The decimals d[0 ... count) in a column, the rest of it {1, 0}.
+DecimalColumn ColumnOf(const ShortDecimal* d, int count) {
+  DecimalColumn column;
+  for (int i = 0; i < MostLanes; ++i) PutDecimal(column, i, i < count ? d[i] : ShortDecimal{1, 0});
+  return column;
+}
+
+bool Taken(uint64_t mask, int i) { return (mask >> i) & 1; }
+
+const LaneSet LaneSets[] = {LaneSet::Avx2, LaneSet::Avx512};
 
 using Function = CompiledOpCode;
 
@@ -106,24 +121,24 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   std::shuffle(arguments.begin(), arguments.end(), std::mt19937_64(5));
   while (arguments.size() % decimal_maths::Width != 0) arguments.push_back({1, 0});
   int decided = 0;
-  for (std::size_t start = 0; start < arguments.size(); start += decimal_maths::MostLanes) {
-    const int count =
-        static_cast<int>(std::min<std::size_t>(arguments.size() - start, decimal_maths::MostLanes));
-    ShortDecimal r[decimal_maths::MostLanes];
-    bool taken[decimal_maths::MostLanes];
-    decimal_maths::TryRoundedFunctions(Lanes(), f, &arguments[start], count, r, taken);
+  for (std::size_t start = 0; start < arguments.size(); start += MostLanes) {
+    const int count = static_cast<int>(std::min<std::size_t>(arguments.size() - start, MostLanes));
+    const DecimalColumn d = ColumnOf(&arguments[start], count);
+    DecimalColumn r;
+    const uint64_t taken = decimal_maths::TryRoundedFunctions(Lanes(), f, d, count, r);
     for (int i = 0; i < count; ++i) {
-      if (!taken[i]) continue;
+      if (!Taken(taken, i)) continue;
       ++decided;
-      const ShortDecimal& d = arguments[start + i];
+      const ShortDecimal& argument = arguments[start + i];
       Extended v = 0;
-      ASSERT_TRUE(TryExtendedOf(d, v));
+      ASSERT_TRUE(TryExtendedOf(argument, v));
       Extended got = 0;
-      ASSERT_TRUE(TryExtendedOf(r[i], got)) << d.digits << "E" << d.exponent;
+      const ShortDecimal result = DecimalAt(r, i);
+      ASSERT_TRUE(TryExtendedOf(result, got)) << argument.digits << "E" << argument.exponent;
       const Extended expected = RoundTo15Digits(Routine(f, v));
       ASSERT_TRUE(SameBits(got, expected))
-          << d.digits << "E" << d.exponent << ": " << r[i].digits << "E" << r[i].exponent
-          << " against " << static_cast<double>(expected);
+          << argument.digits << "E" << argument.exponent << ": " << result.digits << "E"
+          << result.exponent << " against " << static_cast<double>(expected);
     }
   }
   EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
@@ -133,16 +148,15 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
 // points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   int decided = 0;
-  constexpr int Width = decimal_maths::Width;
-  for (int i = 1; i <= 10000; i += Width) {
-    ShortDecimal d[Width];
-    for (int j = 0; j < Width; ++j) {
+  for (int i = 1; i <= 10000; i += MostLanes) {
+    ShortDecimal d[MostLanes];
+    for (int j = 0; j < MostLanes; ++j) {
       d[j] = {F() == Function::Ln ? i + j : i + j - 5000, -3};
     }
-    ShortDecimal r[Width];
-    bool taken[Width];
-    decimal_maths::TryRoundedFunctions(Lanes(), F(), d, Width, r, taken);
-    for (int j = 0; j < Width && i + j <= 10000; ++j) decided += taken[j];
+    DecimalColumn r;
+    const uint64_t taken =
+        decimal_maths::TryRoundedFunctions(Lanes(), F(), ColumnOf(d, MostLanes), MostLanes, r);
+    for (int j = 0; j < MostLanes && i + j <= 10000; ++j) decided += Taken(taken, j);
   }
   EXPECT_GT(decided, 9900);
 }
@@ -160,7 +174,7 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   if (!ProcessorLanes()) GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
   struct Operation {
     const char* name;
-    void (*lanes)(LaneSet, const ShortDecimal*, const ShortDecimal*, int, ShortDecimal*, bool*);
+    uint64_t (*lanes)(LaneSet, const DecimalColumn&, const DecimalColumn&, int, DecimalColumn&);
     Extended (*extended)(Extended, Extended);
   };
   const Operation operations[] = {
@@ -170,36 +184,37 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   std::vector<ShortDecimal> values = Arguments();
   for (int i = 1; i <= 2000; ++i) values.push_back({i, -3});  // a plot's x and 1 + x^2
   std::shuffle(values.begin(), values.end(), std::mt19937_64(11));
-  const int count = decimal_maths::MostLanes;
+  const int count = MostLanes;
   for (const Operation& operation : operations) {
-    for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+    for (const LaneSet set : LaneSets) {
       if (!ProcessorHas(set)) continue;
       int decided = 0;
       int compared = 0;
       for (std::size_t start = 0; start + 2 * count <= values.size(); start += 2 * count) {
         const ShortDecimal* a = &values[start];
         const ShortDecimal* b = &values[start + count];
-        ShortDecimal r[decimal_maths::MostLanes];
-        bool taken[decimal_maths::MostLanes];
-        operation.lanes(set, a, b, count, r, taken);
+        DecimalColumn r;
+        const uint64_t taken =
+            operation.lanes(set, ColumnOf(a, count), ColumnOf(b, count), count, r);
         for (int i = 0; i < count; ++i) {
           Extended left = 0;
           Extended right = 0;
           ASSERT_TRUE(TryExtendedOf(a[i], left) && TryExtendedOf(b[i], right));
           if (right == 0) continue;
           ++compared;
-          if (!taken[i]) continue;
+          if (!Taken(taken, i)) continue;
           ++decided;
           // Read back from its text: the exponent may lie beyond the exact
           // powers.
+          const ShortDecimal result = DecimalAt(r, i);
           Extended got = 0;
           ASSERT_TRUE(TryTextToNumber(
-              std::to_string(r[i].digits) + "E" + std::to_string(r[i].exponent), got));
+              std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
           const Extended expected = RoundTo15Digits(operation.extended(left, right));
           ASSERT_TRUE(SameBits(got, expected))
               << a[i].digits << "E" << a[i].exponent << " " << operation.name << " " << b[i].digits
-              << "E" << b[i].exponent << ": " << r[i].digits << "E" << r[i].exponent << " against "
-              << static_cast<double>(expected);
+              << "E" << b[i].exponent << ": " << result.digits << "E" << result.exponent
+              << " against " << static_cast<double>(expected);
         }
       }
       EXPECT_GT(decided * 10, compared * 9) << operation.name;
@@ -230,48 +245,115 @@ TEST(DecimalArithmeticTest, DividesWhereTheRewritingDoes) {
       {{7, -30}, {1, 30}, true},
       {{7, -40}, {1, 21}, false},
   };
-  for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+  for (const LaneSet set : LaneSets) {
     if (!ProcessorHas(set)) continue;
     for (const Case& c : cases) {
       ShortDecimal a[decimal_maths::Width];
       ShortDecimal b[decimal_maths::Width];
       std::fill(a, a + decimal_maths::Width, c.a);
       std::fill(b, b + decimal_maths::Width, c.b);
-      ShortDecimal r[decimal_maths::Width];
-      bool taken[decimal_maths::Width];
-      decimal_maths::TryQuotients(set, a, b, decimal_maths::Width, r, taken);
-      EXPECT_EQ(taken[3], c.divides)
-          << c.a.digits << "E" << c.a.exponent << " / " << c.b.digits << "E" << c.b.exponent;
+      DecimalColumn r;
+      const uint64_t taken =
+          decimal_maths::TryQuotients(set, ColumnOf(a, decimal_maths::Width),
+                                      ColumnOf(b, decimal_maths::Width), decimal_maths::Width, r);
+      for (const int lane : {3, 12}) {
+        EXPECT_EQ(Taken(taken, lane), c.divides)
+            << c.a.digits << "E" << c.a.exponent << " / " << c.b.digits << "E" << c.b.exponent;
+      }
     }
   }
 }
 
-// The zeros at the end of the digits, taken in lanes, as one decimal at a
-// time takes them: digits of every length with every count of zeros, signs
-// and zero.
-TEST(DecimalTrimTest, TakesTheZerosAsEachDecimalAlone) {
+// x in lanes, with and without the zeros at the end of its digits: where
+// decided, the decimal of the text round trip, as one value at a time takes
+// it from its bits where that decides it too. Values of a plot, decimals of
+// every length with every count of zeros, both signs, zero, the extremes and
+// the 15-digit rounding boundaries, from every offset in the lanes; as many
+// decided as one value at a time decides.
+TEST(DecimalVariablesTest, RoundAndTrimAsOneValueAtATime) {
   std::mt19937_64 random(3);
-  for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+  std::vector<Extended> values;
+  for (int i = 0; i <= 4000; ++i) values.push_back(-10 + i * 0.005L);
+  for (int i = 0; i < 4000; ++i) {
+    const int length = 1 + static_cast<int>(random() % 15);
+    const int zeros = static_cast<int>(random() % length);
+    int64_t digits = static_cast<int64_t>(random() % short_decimal::IntegerPowers[length]);
+    digits = digits / static_cast<int64_t>(short_decimal::IntegerPowers[zeros]) *
+             static_cast<int64_t>(short_decimal::IntegerPowers[zeros]);
+    if (random() % 2) digits = -digits;
+    Extended v = 0;
+    ASSERT_TRUE(TryExtendedOf({digits, static_cast<int32_t>(random() % 41) - 27}, v));
+    values.push_back(v);
+  }
+  for (int i = 0; i < 2000; ++i) {
+    // A 16-digit decimal ending in 5, and its neighbours.
+    const uint64_t digits = 100000000000000ULL + random() % 900000000000000ULL;
+    Extended v = 0;
+    ASSERT_TRUE(TryTextToNumber(
+        std::to_string(digits) + "5E" + std::to_string(static_cast<int>(random() % 30) - 20), v));
+    values.push_back(v);
+    values.push_back(std::nextafter(v, 0.0L));
+    values.push_back(-std::nextafter(v, 1e30L));
+    // Any bits.
+    Extended any = 0;
+    const uint64_t mantissa = random();
+    const uint16_t signExponent = static_cast<uint16_t>(random());
+    std::memcpy(&any, &mantissa, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(&any) + 8, &signExponent, 2);
+    values.push_back(any);
+  }
+  using Limits = std::numeric_limits<Extended>;
+  for (Extended v :
+       {0.0L, -0.0L, 1e-13L, 6e-14L, 5e-14L, 1e27L, 1.3e27L, Limits::max(), Limits::min(),
+        Limits::denorm_min(), Limits::infinity(), Limits::quiet_NaN()}) {
+    values.push_back(v);
+  }
+  std::shuffle(values.begin() + 4001, values.end(), random);
+  while (values.size() % MostLanes != 0) values.push_back(1);
+  for (const LaneSet set : LaneSets) {
     if (!ProcessorHas(set)) continue;
-    for (int round = 0; round < 200; ++round) {
-      ShortDecimal d[decimal_maths::MostLanes];
-      ShortDecimal expected[decimal_maths::MostLanes];
-      for (int i = 0; i < decimal_maths::MostLanes; ++i) {
-        const int length = 1 + static_cast<int>(random() % 15);
-        const int zeros = static_cast<int>(random() % length);
-        int64_t digits = static_cast<int64_t>(random() % short_decimal::IntegerPowers[length]);
-        digits = digits / static_cast<int64_t>(short_decimal::IntegerPowers[zeros]) *
-                 static_cast<int64_t>(short_decimal::IntegerPowers[zeros]);
-        if (random() % 2) digits = -digits;
-        if (random() % 50 == 0) digits = 0;
-        d[i] = {digits, static_cast<int32_t>(random() % 61) - 30};
-        expected[i] = WithoutTrailingZeros(d[i]);
+    for (const bool trim : {false, true}) {
+      std::size_t decided = 0;
+      std::size_t plotted = 0;
+      std::size_t decidedAlone = 0;
+      for (const Extended v : values) {
+        ShortDecimal d;
+        decidedAlone += TryShortDecimalOfStored(v, d);
       }
-      decimal_maths::TrimDecimals(set, d, decimal_maths::MostLanes);
-      for (int i = 0; i < decimal_maths::MostLanes; ++i) {
-        ASSERT_EQ(d[i].digits, expected[i].digits) << i;
-        ASSERT_EQ(d[i].exponent, expected[i].exponent) << i;
+      for (std::size_t start = 0; start < values.size(); start += MostLanes) {
+        DecimalColumn r;
+        const uint64_t taken = decimal_maths::TryVariables(set, &values[start], MostLanes, trim, r);
+        for (int i = 0; i < MostLanes; ++i) {
+          if (!Taken(taken, i)) continue;
+          ++decided;
+          plotted += start + i <= 4000;
+          const Extended v = values[start + i];
+          const ShortDecimal got = DecimalAt(r, i);
+          // The value of the text round trip, in the form taken.
+          Extended read = 0;
+          Extended back = 0;
+          ASSERT_TRUE(TryTextToNumber(NumberToText(v), read));
+          ASSERT_TRUE(TryTextToNumber(
+              std::to_string(got.digits) + "E" + std::to_string(got.exponent), back));
+          ASSERT_TRUE(SameBits(read, back))
+              << NumberToText(v) << " as " << got.digits << "E" << got.exponent;
+          if (got.digits != 0) {
+            if (trim) {
+              ASSERT_NE(got.digits % 10, 0) << got.digits;
+            } else {
+              ASSERT_GE(std::llabs(got.digits), 100000000000000LL) << got.digits;
+            }
+          }
+          ShortDecimal alone;
+          if (TryShortDecimalOfStored(v, alone)) {
+            if (trim) alone = WithoutTrailingZeros(alone);
+            ASSERT_EQ(got.digits, alone.digits) << NumberToText(v);
+            ASSERT_EQ(got.exponent, alone.exponent) << NumberToText(v);
+          }
+        }
       }
+      EXPECT_EQ(plotted, 4001u);
+      EXPECT_GT(decided * 100, decidedAlone * 99);
     }
   }
 }
@@ -295,12 +377,12 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
     for (int e = d.exponent; e > lowest; --e) v *= 10;
     return v;
   };
-  for (const LaneSet set : {LaneSet::Avx2, LaneSet::Avx512}) {
+  for (const LaneSet set : LaneSets) {
     if (!ProcessorHas(set)) continue;
     int decided = 0;
     int plotted = 0;
     for (int round = 0; round < 400; ++round) {
-      constexpr int Count = decimal_maths::MostLanes;
+      constexpr int Count = MostLanes;
       ShortDecimal a[Count];
       ShortDecimal b[Count];
       for (int i = 0; i < Count; ++i) {
@@ -314,11 +396,13 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
       }
       const bool minusA = round % 3 == 1;
       const bool minusB = round % 5 == 2;
+      DecimalColumn column;
+      const uint64_t taken = decimal_maths::TrySums(set, ColumnOf(a, Count), ColumnOf(b, Count),
+                                                    minusA, minusB, Count, column);
       ShortDecimal r[Count];
-      bool taken[Count];
-      decimal_maths::TrySums(set, a, b, minusA, minusB, Count, r, taken);
+      for (int i = 0; i < Count; ++i) r[i] = DecimalAt(column, i);
       for (int i = 0; i < Count; ++i) {
-        if (!taken[i]) continue;
+        if (!Taken(taken, i)) continue;
         ++decided;
         plotted += round % 4 == 0;
         const int32_t lowest = std::min(a[i].exponent, b[i].exponent);
@@ -335,8 +419,86 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
       }
     }
     // All but x = 0 and the few that cancel.
-    EXPECT_GT(plotted, 99 * decimal_maths::MostLanes) << "x and a constant";
-    EXPECT_GT(decided, 150 * decimal_maths::MostLanes);
+    EXPECT_GT(plotted, 99 * MostLanes) << "x and a constant";
+    EXPECT_GT(decided, 150 * MostLanes);
+  }
+}
+
+// The final sums in lanes: where written, the bits of the rewriting's sum
+// 0 +- a +- b of the values the decimals' texts read back as, in extended
+// arithmetic; every byte of the other outputs as it was, where not allowed
+// as where not decided. Decimals of a plot and of every length and exponent,
+// beyond the exact powers of ten too, sums half way between two extended
+// values (two values of one binade), cancelling ones and zeros; nearly all
+// decided.
+TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
+  std::mt19937_64 random(17);
+  auto decimal = [&](int kind) -> ShortDecimal {
+    const int length = 1 + static_cast<int>(random() % 15);
+    int64_t digits = static_cast<int64_t>(random() % short_decimal::IntegerPowers[length]);
+    if (random() % 2) digits = -digits;
+    switch (kind) {
+      case 0:  // a plot's x squared, and a small constant
+        return random() % 2 ? ShortDecimal{static_cast<int64_t>(random() % 100000001), -6}
+                            : ShortDecimal{static_cast<int64_t>(random() % 20), 0};
+      case 1:
+        return {digits, static_cast<int32_t>(random() % 61) - 30};
+      case 2:  // in [0,1; 1): mostly the binade of 0,5
+        return {static_cast<int64_t>(100000000000000ULL + random() % 900000000000000ULL), -15};
+      default:
+        return {random() % 8 == 0 ? 0 : digits, static_cast<int32_t>(random() % 11) - 5};
+    }
+  };
+  constexpr int Count = MostLanes;
+  for (const LaneSet set : LaneSets) {
+    if (!ProcessorHas(set)) continue;
+    long eligible[4] = {};
+    long written[4] = {};
+    for (int round = 0; round < 2000; ++round) {
+      const int kind = round % 4;
+      ShortDecimal a[Count];
+      ShortDecimal b[Count];
+      for (int i = 0; i < Count; ++i) {
+        a[i] = decimal(kind);
+        b[i] = decimal(kind);
+        if (kind == 3 && i % 4 == 0) b[i] = a[i];  // cancelling, or doubled
+      }
+      const bool two = round % 3 != 0;
+      const bool minusA = round % 5 == 1;
+      const bool minusB = round % 7 < 4;
+      const uint64_t allowed = round % 2 ? ~uint64_t{0} : random();
+      Extended outputs[Count];
+      unsigned char before[Count][sizeof(Extended)];
+      for (int i = 0; i < Count; ++i) {
+        std::memset(&outputs[i], 0x5a + i, sizeof(Extended));
+        std::memcpy(before[i], &outputs[i], sizeof(Extended));
+      }
+      const DecimalColumn left = ColumnOf(a, Count);
+      const DecimalColumn right = ColumnOf(b, Count);
+      const uint64_t mask = decimal_maths::TryOutputs(set, left, minusA, two ? &right : nullptr,
+                                                      minusB, Count, allowed, outputs);
+      for (int i = 0; i < Count; ++i) {
+        Extended va = 0;
+        Extended vb = 0;
+        const bool readable = TryExtendedOf(a[i], va) && (!two || TryExtendedOf(b[i], vb));
+        if (readable && Taken(allowed, i)) ++eligible[kind];
+        if (!Taken(mask, i)) {
+          ASSERT_EQ(std::memcmp(before[i], &outputs[i], sizeof(Extended)), 0) << i;
+          continue;
+        }
+        ++written[kind];
+        ASSERT_TRUE(Taken(allowed, i)) << i;
+        ASSERT_TRUE(readable) << a[i].digits << "E" << a[i].exponent;
+        Extended expected = 0;
+        expected = minusA ? expected - va : expected + va;
+        if (two) expected = minusB ? expected - vb : expected + vb;
+        ASSERT_TRUE(SameBits(outputs[i], expected))
+            << (minusA ? "-" : "+") << a[i].digits << "E" << a[i].exponent;
+      }
+    }
+    for (int kind = 0; kind < 4; ++kind) {
+      EXPECT_GT(written[kind] * 100, eligible[kind] * 97) << "kind " << kind;
+    }
   }
 }
 
