@@ -18,6 +18,7 @@
 
 #include "cli/CommandLineHost.h"
 #include "cli/FieldOptions.h"
+#include "cli/TableHost.h"
 #include "gui/analysis/Tcor.h"
 #include "messages/RecordingMessageSink.h"
 #include "numeric/NumericText.h"
@@ -80,24 +81,6 @@ void Plot(benchmark::State& state, const Command& command) {
   }
 }
 
-// The analysis window's edits and table as `tracelon roots` has them.
-class TableHost : public AnalysisHost {
- public:
-  std::string AnalysisText(AnalysisField field) const override {
-    return texts[static_cast<std::size_t>(field)];
-  }
-  bool MarksWanted() const override { return true; }
-  void ClearTable() override { rows.clear(); }
-  void AppendRow() override { rows.emplace_back(); }
-  void SetCell(int column, int row, const std::string& text) override {
-    rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
-  }
-  void SetResultCaption(const std::string&) override {}
-
-  std::array<std::string, 3> texts{"0,05", "0,001", "4"};
-  std::vector<std::array<std::string, 4>> rows;
-};
-
 // The plot box as the search finds it with the plot up to date.
 PlotUnit PlottedUnit() {
   PlotUnit unit;
@@ -114,7 +97,7 @@ void Roots(benchmark::State& state, const Command& command) {
     CommandLineHost host{fields, sink};
     PlotUnit unit = PlottedUnit();
     TableHost table;
-    table.texts[0] = command.step;
+    table.texts = {command.step, "0,001", "4"};
     RootSearch search;
     const auto start = std::chrono::steady_clock::now();
     search.Run(unit, host, table);

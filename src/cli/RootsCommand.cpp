@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <iostream>
 #include <optional>
@@ -15,10 +16,12 @@
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
 #include "cli/StderrMessageSink.h"
+#include "cli/TableHost.h"
 #include "messages/MessageBox.h"
 #include "numeric/Maths.h"
 #include "numeric/NumericText.h"
 #include "plot/PlotUnit.h"
+#include "plot/WorkBudget.h"
 #include "roots/AnalysisHost.h"
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationText.h"
@@ -27,27 +30,6 @@
 namespace tracelon {
 
 namespace {
-
-// The analysis window's part: its edits and check box from the options, the
-// table and the caption kept for printing.
-class TableHost : public AnalysisHost {
- public:
-  std::string AnalysisText(AnalysisField field) const override {
-    return texts[static_cast<std::size_t>(field)];
-  }
-  bool MarksWanted() const override { return marks; }
-  void ClearTable() override { rows.clear(); }
-  void AppendRow() override { rows.emplace_back(); }
-  void SetCell(int column, int row, const std::string& text) override {
-    rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) = text;
-  }
-  void SetResultCaption(const std::string& text) override { caption = text; }
-
-  std::array<std::string, 3> texts;  // hv, ev, r
-  bool marks = true;
-  std::vector<std::array<std::string, 4>> rows;
-  std::string caption = "Результат";
-};
 
 struct Options {
   FieldOptions fields;
@@ -63,8 +45,11 @@ struct Options {
 // The size of every chart that --chart writes.
 constexpr int ChartWidth = 800;
 constexpr int ChartHeight = 400;
-// Charts are written for this many brackets at most.
+// Charts are written for this many brackets at most, and for as many as
+// about ChartTime allows (some 11 ms a chart), so that the command, its search
+// bounded by its own budget, always ends within seconds.
 constexpr size_t ChartLimit = 1000;
+constexpr std::chrono::seconds ChartTime{4};
 
 // FILE with the bracket's number before its extension: "chart.png" gives
 // "chart-1.png", "chart" gives "chart-1". Only the last part of the path
@@ -83,8 +68,13 @@ std::string NumberedPath(const std::string& path, int number) {
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
                  std::ostream& err) {
   const std::vector<BracketTrace>& traces = search.Traces();
-  const size_t count = std::min(traces.size(), ChartLimit);
+  size_t count = std::min(traces.size(), ChartLimit);
+  WorkBudget budget(WorkLimit{ChartTime, {}});
   for (size_t index = 0; index < count; ++index) {
+    if (budget.Spent()) {
+      count = index;
+      break;
+    }
     const BracketTrace& trace = traces[index];
     const ConvergenceChart chart(trace, epsilon, QSize(ChartWidth, ChartHeight),
                                  QGuiApplication::font(),
