@@ -15,6 +15,7 @@
 
 #include "canvas/ImageFile.h"
 #include "gui/FormControls.h"
+#include "gui/PictureFiles.h"
 #include "gui/QtMessageSink.h"
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationOverlay.h"
@@ -35,28 +36,7 @@ constexpr int TextHeight = 15;
 constexpr int ButtonRowHeight = 40;
 
 const char* const SaveTitle = "Сохранить диаграмму";
-const char* const SaveFilter = "Изображения PNG (*.png)";
 const char* const SaveFileName = "диаграмма.png";
-const char* const SaveSuffix = "png";
-
-// Qt's own file dialog in every desktop, in the user's language.
-QString AskSavePath(QWidget* parent, const QString& folder) {
-  QFileDialog dialog(parent, QString::fromUtf8(SaveTitle), folder, QString::fromUtf8(SaveFilter));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QString::fromLatin1(SaveSuffix));
-  dialog.selectFile(QDir(folder).filePath(QString::fromUtf8(SaveFileName)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
-}
-
-// The path with ".png" after a file name that has no extension.
-QString WithPngSuffix(const QString& path) {
-  if (!QFileInfo(path).suffix().isEmpty()) return path;
-  const QString suffix = QString::fromLatin1(SaveSuffix);
-  return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
-}
 
 QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   auto* table = new QTableWidget(parent);
@@ -64,8 +44,8 @@ QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   table->setGeometry(left, top, TableWidth, TableHeight);
   table->setColumnCount(static_cast<int>(IterationHeadings().size()));
   QStringList headings;
-  for (const std::string& heading_ : IterationHeadings()) {
-    headings << QString::fromStdString(heading_);
+  for (const std::string& text : IterationHeadings()) {
+    headings << QString::fromStdString(text);
   }
   table->setHorizontalHeaderLabels(headings);
   table->verticalHeader()->hide();
@@ -253,7 +233,11 @@ void Titer::ShowBracket(const BracketTrace& trace, int digits, Extended epsilon)
 }
 
 void Titer::SetSavePathPrompt(SavePathPrompt prompt) {
-  if (!prompt) prompt = [this](QWidget* parent) { return AskSavePath(parent, saveFolder_); };
+  if (!prompt)
+    prompt = [this](QWidget* parent) {
+      return AskPicturePath(parent, QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName),
+                            saveFolder_);
+    };
   savePathPrompt_ = std::move(prompt);
 }
 

@@ -19,6 +19,7 @@
 
 #include "gui/ElidedLabel.h"
 #include "gui/FormControls.h"
+#include "gui/PictureFiles.h"
 #include "gui/QtMessageSink.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
@@ -43,9 +44,7 @@ constexpr int CreditLeft = 456;
 constexpr int FormulaLabelRoom = CreditLeft - 4;
 
 const char* const SaveTitle = "Сохранить график";
-const char* const SaveFilter = "Изображения PNG (*.png)";
 const char* const SaveFileName = "график.png";
-const char* const SaveSuffix = "png";
 
 const char* const CreditText = "Проект Tracelon";
 
@@ -64,25 +63,6 @@ QAction* MakeAction(QObject* parent, const char* name, const QString& text) {
 
 bool IsCtrlX(const QKeyEvent& key) {
   return key.key() == Qt::Key_X && (key.modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-}
-
-// Qt's own file dialog in every desktop, in the user's language.
-QString AskSavePath(QWidget* parent, const QString& folder) {
-  QFileDialog dialog(parent, QString::fromUtf8(SaveTitle), folder, QString::fromUtf8(SaveFilter));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QString::fromLatin1(SaveSuffix));
-  dialog.selectFile(QDir(folder).filePath(QString::fromUtf8(SaveFileName)));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
-}
-
-// The path with ".png" after a file name that has no extension.
-QString WithPngSuffix(const QString& path) {
-  if (!QFileInfo(path).suffix().isEmpty()) return path;
-  const QString suffix = QString::fromLatin1(SaveSuffix);
-  return path.endsWith(QLatin1Char('.')) ? path + suffix : path + QLatin1Char('.') + suffix;
 }
 
 }  // namespace
@@ -322,7 +302,11 @@ PlotUnit& Tmain::Unit() { return unit_; }
 void Tmain::RefreshPlot() { dr_->update(); }
 
 void Tmain::SetSavePathPrompt(SavePathPrompt prompt) {
-  if (!prompt) prompt = [this](QWidget* parent) { return AskSavePath(parent, saveFolder_); };
+  if (!prompt)
+    prompt = [this](QWidget* parent) {
+      return AskPicturePath(parent, QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName),
+                            saveFolder_);
+    };
   savePathPrompt_ = std::move(prompt);
 }
 
