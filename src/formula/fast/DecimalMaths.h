@@ -64,6 +64,36 @@ constexpr auto MakePowers() {
 
 inline constexpr auto Powers = MakePowers();
 
+// A table's entries apart, one array of each part, with Pad entries of room
+// on either side: the lanes take sixteen entries at a time from up to seven
+// before an entry they look up.
+inline constexpr int Pad = 8;
+
+template <int N>
+struct TablePart {
+  double entries[N + 2 * Pad];
+  // Entry 0.
+  constexpr const double* At() const { return entries + Pad; }
+};
+
+template <int N, typename Entry, typename Part>
+constexpr TablePart<N> PartOf(const Entry (&table)[N], Part part) {
+  TablePart<N> taken{};
+  for (int i = 0; i < N; ++i) taken.entries[Pad + i] = table[i].*part;
+  return taken;
+}
+
+inline constexpr auto PowerHighs = PartOf(Powers.entries, &DoubleDouble::high);
+inline constexpr auto PowerLows = PartOf(Powers.entries, &DoubleDouble::low);
+inline constexpr auto SineHighs = PartOf(compiled_maths::SineTable, &DoubleDouble::high);
+inline constexpr auto SineLows = PartOf(compiled_maths::SineTable, &DoubleDouble::low);
+inline constexpr auto TwoPowerHighs = PartOf(compiled_maths::TwoPowerTable, &DoubleDouble::high);
+inline constexpr auto TwoPowerLows = PartOf(compiled_maths::TwoPowerTable, &DoubleDouble::low);
+inline constexpr auto LogReciprocals =
+    PartOf(compiled_maths::LogTable, &compiled_maths::LogEntry::reciprocal);
+inline constexpr auto LogHighs = PartOf(compiled_maths::LogTable, &compiled_maths::LogEntry::high);
+inline constexpr auto LogLows = PartOf(compiled_maths::LogTable, &compiled_maths::LogEntry::low);
+
 // The read back value is within 2^-64 of the decimal: the results stray by
 // the derivative times that. The extended routines' own error and the
 // double-double arithmetic's, relative to the magnitudes summed, are well

@@ -264,9 +264,9 @@ TEST(DecimalArithmeticTest, DividesWhereTheRewritingDoes) {
   }
 }
 
-// x in lanes, with and without the zeros at the end of its digits: where
-// decided, the decimal of the text round trip, as one value at a time takes
-// it from its bits where that decides it too. Values of a plot, decimals of
+// x in lanes, with and without eight of the zeros at the end of its digits:
+// where decided, the decimal of the text round trip, as one value at a time
+// takes it from its bits where that decides it too. Values of a plot, decimals of
 // every length with every count of zeros, both signs, zero, the extremes and
 // the 15-digit rounding boundaries, from every offset in the lanes; as many
 // decided as one value at a time decides.
@@ -337,16 +337,19 @@ TEST(DecimalVariablesTest, RoundAndTrimAsOneValueAtATime) {
               std::to_string(got.digits) + "E" + std::to_string(got.exponent), back));
           ASSERT_TRUE(SameBits(read, back))
               << NumberToText(v) << " as " << got.digits << "E" << got.exponent;
-          if (got.digits != 0) {
+          // Fifteen digits, less eight zeros where trimmed and they end them.
+          const int64_t magnitude = std::llabs(got.digits);
+          if (magnitude != 0 && (!trim || magnitude >= 10000000)) {
+            ASSERT_GE(magnitude, 100000000000000LL) << got.digits;
             if (trim) {
-              ASSERT_NE(got.digits % 10, 0) << got.digits;
-            } else {
-              ASSERT_GE(std::llabs(got.digits), 100000000000000LL) << got.digits;
+              ASSERT_NE(magnitude % 100000000, 0) << got.digits;
             }
           }
           ShortDecimal alone;
           if (TryShortDecimalOfStored(v, alone)) {
-            if (trim) alone = WithoutTrailingZeros(alone);
+            if (trim && alone.digits % 100000000 == 0 && alone.digits != 0) {
+              alone = {alone.digits / 100000000, alone.exponent + 8};
+            }
             ASSERT_EQ(got.digits, alone.digits) << NumberToText(v);
             ASSERT_EQ(got.exponent, alone.exponent) << NumberToText(v);
           }
