@@ -137,6 +137,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   // Per slot: x, a result already computed, or a constant found usable.
   std::vector<bool> known(slotCount, false);
   known[CompiledProgram::VariableSlot] = true;
+  std::vector<bool> constants(slotCount, false);
   // A group of one value is that value (or its negation): its slot reads
   // the value's own.
   std::vector<int32_t> source(slotCount);
@@ -158,6 +159,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
       decimal_maths::PutDecimal(decimals.columns_[slot], i, WithoutTrailingZeros(d));
     }
     known[slot] = true;
+    constants[slot] = true;
     return true;
   };
   // Whether x reaches the slot through sums and absolute values alone, and
@@ -255,6 +257,9 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   };
   const auto output = [&](const std::vector<CompiledTerm>& terms) {
     decimals.outputTerms_ = terms;
+    for (std::size_t i = 0; i < terms.size() && i < 2; ++i) {
+      decimals.uniformOutputs_[i] = constants[terms[i].slot];
+    }
     return true;
   };
   if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
@@ -411,6 +416,20 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
 
 uint64_t Bit(int i) { return uint64_t{1} << i; }
 
+// Per eight bits of a mask, the flags as eight bytes.
+constexpr auto MakeFlagBytes() {
+  static_assert(sizeof(bool) == 1);
+  struct Table {
+    uint64_t entries[256];
+  } table{};
+  for (int mask = 0; mask < 256; ++mask) {
+    for (int i = 0; i < 8; ++i) table.entries[mask] |= uint64_t((mask >> i) & 1) << (8 * i);
+  }
+  return table;
+}
+
+constexpr auto FlagBytes = MakeFlagBytes();
+
 }  // namespace
 
 template <typename Step>
@@ -434,7 +453,8 @@ bool CompiledDecimals::Output(int i, Extended& output) const {
   return true;
 }
 
-void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided) {
+uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
+                                    bool* decided) {
   using decimal_maths::DecimalAt;
   using decimal_maths::PutDecimal;
   const int padded = decimal_maths::Padded(count);
@@ -563,14 +583,20 @@ void CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs
   uint64_t written = 0;
   const std::size_t terms = outputTerms_.size();
   if (lanes_ && alive != 0 && (terms == 1 || terms == 2)) {
-    const Term& first = outputTerms_[0];
-    const Term* second = terms == 2 ? &outputTerms_[1] : nullptr;
-    written = decimal_maths::TryOutputs(*lanes_, column[first.slot], first.minus,
-                                        second ? &column[second->slot] : nullptr,
-                                        second && second->minus, padded, alive, outputs);
+    decimal_maths::OutputTerm sum[2];
+    for (std::size_t t = 0; t < terms; ++t) {
+      sum[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus, uniformOutputs_[t]};
+    }
+    written = decimal_maths::TryOutputs(*lanes_, sum[0], terms == 2 ? &sum[1] : nullptr, padded,
+                                        alive, outputs);
   }
   alive = Settle(alive, written, [&](int i) { return Output(i, outputs[i]); });
-  for (int i = 0; i < count; ++i) decided[i] = (alive >> i) & 1;
+  // The flags eight at a time.
+  int i = 0;
+  for (; i + 8 <= count; i += 8)
+    std::memcpy(decided + i, &FlagBytes.entries[(alive >> i) & 0xff], 8);
+  for (; i < count; ++i) decided[i] = (alive >> i) & 1;
+  return alive;
 }
 
 }  // namespace tracelon

@@ -39,7 +39,8 @@ class CompiledDecimals {
   // them, and one point at a time for those the lanes leave. Math failures
   // may leave it too, with decided in any state and outputs untouched. Not
   // for use from two threads at once.
-  void Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided);
+  // Returns the points decided as a mask, bit i for point i.
+  uint64_t Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided);
 
  private:
   // Function: any other operation, by the program's own code.
@@ -67,6 +68,8 @@ class CompiledDecimals {
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
+  // Whether each of the first two terms of the final sum is a constant.
+  bool uniformOutputs_[2] = {};
   // x without the zeros at the end of its digits, for the products and
   // quotients of short decimals that it reaches (always in lanes).
   bool trimsVariable_ = false;

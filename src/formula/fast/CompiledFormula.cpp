@@ -1,7 +1,9 @@
 #include "formula/fast/CompiledFormula.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "formula/Formula.h"
@@ -55,19 +57,22 @@ void CompiledFormula::EvaluateMany(const Extended* xs, std::size_t count, Extend
     const int lanes = static_cast<int>(
         std::min<std::size_t>(count - start, static_cast<std::size_t>(CompiledDecimals::Lanes)));
     bool* decided = evaluated + start;
+    uint64_t taken = 0;
     if (!decimals_) {
       std::fill_n(decided, lanes, false);
     } else {
       try {
-        decimals_->Evaluate(xs + start, lanes, outputs + start, decided);
+        taken = decimals_->Evaluate(xs + start, lanes, outputs + start, decided);
       } catch (const Exception&) {
         std::fill_n(decided, lanes, false);
       }
     }
     // Mostly none is left: a scan that keeps nothing in memory between
     // points.
-    for (int i = 0; i < lanes; ++i) {
-      if (!decided[i]) EvaluateLeft(xs[start + i], outputs[start + i], decided[i]);
+    const uint64_t all = lanes == 64 ? ~uint64_t{0} : (uint64_t{1} << lanes) - 1;
+    for (uint64_t left = all & ~taken; left != 0; left &= left - 1) {
+      const int i = std::countr_zero(left);
+      EvaluateLeft(xs[start + i], outputs[start + i], decided[i]);
     }
   }
 }

@@ -47,9 +47,8 @@ namespace decimal_maths {
     return SumLanes(a, b, minusA, minusB, count, r);                                              \
   }                                                                                               \
   [[gnu::noinline]] TRACELON_TARGET uint64_t Outputs(                                             \
-      const DecimalColumn& a, bool minusA, const DecimalColumn* b, bool minusB, int count,        \
-      uint64_t allowed, Extended* outputs) {                                                      \
-    return OutputLanes(a, minusA, b, minusB, count, allowed, outputs);                            \
+      const OutputTerm& a, const OutputTerm* b, int count, uint64_t allowed, Extended* outputs) { \
+    return OutputLanes(a, b, count, allowed, outputs);                                            \
   }
 
 namespace avx2 {
@@ -110,10 +109,9 @@ uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bo
   return (set == LaneSet::Avx512 ? avx512::Sums : avx2::Sums)(a, b, minusA, minusB, count, r);
 }
 
-uint64_t TryOutputs(LaneSet set, const DecimalColumn& a, bool minusA, const DecimalColumn* b,
-                    bool minusB, int count, uint64_t allowed, Extended* outputs) {
-  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(a, minusA, b, minusB, count,
-                                                                    allowed, outputs);
+uint64_t TryOutputs(LaneSet set, const OutputTerm& a, const OutputTerm* b, int count,
+                    uint64_t allowed, Extended* outputs) {
+  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(a, b, count, allowed, outputs);
 }
 
 }  // namespace decimal_maths

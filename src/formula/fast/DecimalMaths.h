@@ -170,7 +170,14 @@ uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const Decimal
                              int count, DecimalColumn& r);
 uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bool minusA,
                  bool minusB, int count, DecimalColumn& r);
-uint64_t TryOutputs(LaneSet set, const DecimalColumn& a, bool minusA, const DecimalColumn* b,
-                    bool minusB, int count, uint64_t allowed, Extended* outputs);
+// A term of the final sum: its column, whether it is subtracted and whether
+// it holds the same decimal in every lane.
+struct OutputTerm {
+  const DecimalColumn* column = nullptr;
+  bool minus = false;
+  bool uniform = false;
+};
+uint64_t TryOutputs(LaneSet set, const OutputTerm& a, const OutputTerm* b, int count,
+                    uint64_t allowed, Extended* outputs);
 
 }  // namespace tracelon::decimal_maths

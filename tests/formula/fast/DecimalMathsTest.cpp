@@ -432,8 +432,8 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
 // arithmetic; every byte of the other outputs as it was, where not allowed
 // as where not decided. Decimals of a plot and of every length and exponent,
 // beyond the exact powers of ten too, sums half way between two extended
-// values (two values of one binade), cancelling ones and zeros; nearly all
-// decided.
+// values (two values of one binade), cancelling ones and zeros, constants
+// taken once; nearly all decided.
 TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
   std::mt19937_64 random(17);
   auto decimal = [&](int kind) -> ShortDecimal {
@@ -466,6 +466,11 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
         b[i] = decimal(kind);
         if (kind == 3 && i % 4 == 0) b[i] = a[i];  // cancelling, or doubled
       }
+      // A constant term, the same in every lane, taken once.
+      const bool uniformA = round % 11 == 4;
+      const bool uniformB = round % 6 == 5;
+      if (uniformA) std::fill(a, a + Count, a[0]);
+      if (uniformB) std::fill(b, b + Count, b[0]);
       const bool two = round % 3 != 0;
       const bool minusA = round % 5 == 1;
       const bool minusB = round % 7 < 4;
@@ -478,8 +483,10 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
       }
       const DecimalColumn left = ColumnOf(a, Count);
       const DecimalColumn right = ColumnOf(b, Count);
-      const uint64_t mask = decimal_maths::TryOutputs(set, left, minusA, two ? &right : nullptr,
-                                                      minusB, Count, allowed, outputs);
+      const decimal_maths::OutputTerm first = {&left, minusA, uniformA};
+      const decimal_maths::OutputTerm second = {&right, minusB, uniformB};
+      const uint64_t mask =
+          decimal_maths::TryOutputs(set, first, two ? &second : nullptr, Count, allowed, outputs);
       for (int i = 0; i < Count; ++i) {
         Extended va = 0;
         Extended vb = 0;
