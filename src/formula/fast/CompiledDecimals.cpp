@@ -416,6 +416,9 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
 
 uint64_t Bit(int i) { return uint64_t{1} << i; }
 
+// From this many points on, all steps go in lanes.
+constexpr int ManyPoints = 8;
+
 // Per eight bits of a mask, the flags as eight bytes.
 constexpr auto MakeFlagBytes() {
   static_assert(sizeof(bool) == 1);
@@ -461,17 +464,21 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   const uint64_t all = count >= 64 ? ~uint64_t{0} : Bit(count) - 1;
   Column* column = columns_.data();
   Column& variable = column[CompiledProgram::VariableSlot];
+  // A few points go one at a time but for the maths: the steps in lanes
+  // wait for each other, which many points hide and a few do not.
+  const bool many = lanes_ && count >= ManyPoints;
   // x in lanes, from a copy where the lanes would read beyond the points.
   // There it loses the zeros at the end of its digits always, at little
   // cost: sums of it also stay within the doubles' 53 bits.
   uint64_t alive = 0;
-  if (lanes_) {
+  if (many) {
     if (padded == count) {
       alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
     } else {
       Extended padding[Lanes];
       std::copy_n(xs, count, padding);
-      std::fill(padding + count, padding + padded, Extended(0));
+      // The last point again: lanes alike take their table entries at once.
+      std::fill(padding + count, padding + padded, xs[count - 1]);
       alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
     }
   }
@@ -491,7 +498,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       case Code::Multiply:
       case Code::Square: {
         const Column& by = op.code == Code::Square ? a : b;
-        const uint64_t done = lanes_ ? decimal_maths::TryProducts(*lanes_, a, by, padded, r) : 0;
+        const uint64_t done = many ? decimal_maths::TryProducts(*lanes_, a, by, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!ShortProduct(DecimalAt(a, i), DecimalAt(by, i), d) &&
@@ -504,7 +511,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         break;
       }
       case Code::Divide: {
-        const uint64_t done = lanes_ ? decimal_maths::TryQuotients(*lanes_, a, b, padded, r) : 0;
+        const uint64_t done = many ? decimal_maths::TryQuotients(*lanes_, a, b, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Quotient(DecimalAt(a, i), DecimalAt(b, i), d)) return false;
@@ -534,10 +541,9 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
           // ShortSum or in wider integers and extended.
           const Column& left = column[first[0].slot];
           const Column& right = column[first[1].slot];
-          const uint64_t done = lanes_
-                                    ? decimal_maths::TrySums(*lanes_, left, right, first[0].minus,
-                                                             first[1].minus, padded, r)
-                                    : 0;
+          const uint64_t done = many ? decimal_maths::TrySums(*lanes_, left, right, first[0].minus,
+                                                              first[1].minus, padded, r)
+                                     : 0;
           alive = Settle(alive, done, [&](int i) {
             const ShortDecimal x = DecimalAt(left, i);
             const ShortDecimal y = DecimalAt(right, i);
@@ -566,7 +572,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       case Code::Function: {
         // In double-double lanes where they decide the results; the others
         // in extended.
-        const bool inLanes = lanes_ && decimal_maths::IsRoundedFunction(op.function);
+        const bool inLanes = many && decimal_maths::IsRoundedFunction(op.function);
         const uint64_t done =
             inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
@@ -582,7 +588,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   // The final sum: of one or two terms in lanes, the others one at a time.
   uint64_t written = 0;
   const std::size_t terms = outputTerms_.size();
-  if (lanes_ && alive != 0 && (terms == 1 || terms == 2)) {
+  if (many && alive != 0 && (terms == 1 || terms == 2)) {
     decimal_maths::OutputTerm sum[2];
     for (std::size_t t = 0; t < terms; ++t) {
       sum[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus, uniformOutputs_[t]};
