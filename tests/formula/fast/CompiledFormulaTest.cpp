@@ -181,6 +181,33 @@ TEST(CompiledFormulaTest, KnownFormulasAgreeWithTheRewriting) {
   }
 }
 
+// Whole plots, many points at a time as the draw command's workers take
+// them, and one at a time, against the rewriting at every point: x from -10
+// to 10 by repeated addition of the step, as the draw command makes it, and
+// as -10 + i * step, as the benchmark does, with steps whose x have few
+// digits and many; in formulas that take every step of the lanes (the
+// maths, products, squares, quotients, sums, absolute values, constant
+// terms of the final sum on either side), the neighbouring points mostly
+// sharing their table entries.
+TEST(CompiledFormulaTest, PlotsAgreeWithTheRewriting) {
+  SeparatorScope scope(',');
+  const char* const formulas[] = {"sin(x)+cos(x)",     "x*x-2", "sin(x)+2,5*x^2", "exp(x)/(1+x^2)",
+                                  "|x-1|*ln(x+11)",    "2-x*x", "1/(x+0,5)-x",    "sin(x)*cos(x)",
+                                  "ln(|x|+1)+exp(-x)", "x^2/3"};
+  std::vector<std::vector<Extended>> plots;
+  for (const Extended step : {0.001L, 0.0123L}) {
+    std::vector<Extended> added;
+    for (Extended x = -10; x <= 10; x += step) added.push_back(x);
+    plots.push_back(added);
+  }
+  std::vector<Extended> multiplied;
+  for (int i = 0; i <= 20000; ++i) multiplied.push_back(-10 + i * 0.001L);
+  plots.push_back(multiplied);
+  for (const char* formula : formulas) {
+    for (const std::vector<Extended>& xs : plots) CompareAt(formula, xs, 7.25L);
+  }
+}
+
 // Sums and products of short decimals are taken exactly; where a sum
 // cancels, digits overflow 64 bits, exponents grow or a constant has more
 // digits than are written back, the value is found otherwise. At points of a
