@@ -416,8 +416,10 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
 
 uint64_t Bit(int i) { return uint64_t{1} << i; }
 
-// From this many points on, all steps go in lanes.
-constexpr int ManyPoints = 8;
+// From this many points on, every step goes in lanes; fewer go one at a
+// time. The lanes' maths costs less from about three points on, their
+// arithmetic from about six.
+constexpr int ManyPoints = 4;
 
 // Per eight bits of a mask, the flags as eight bytes.
 constexpr auto MakeFlagBytes() {
@@ -464,8 +466,8 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   const uint64_t all = count >= 64 ? ~uint64_t{0} : Bit(count) - 1;
   Column* column = columns_.data();
   Column& variable = column[CompiledProgram::VariableSlot];
-  // A few points go one at a time but for the maths: the steps in lanes
-  // wait for each other, which many points hide and a few do not.
+  // A few points go one at a time: the steps in lanes wait for each other,
+  // which many points hide and a few do not.
   const bool many = lanes_ && count >= ManyPoints;
   // x in lanes, from a copy where the lanes would read beyond the points.
   // There it loses the zeros at the end of its digits always, at little
@@ -476,7 +478,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
     } else {
       Extended padding[Lanes];
-      std::copy_n(xs, count, padding);
+      std::copy_n(xs, std::min(count, Lanes), padding);
       // The last point again: lanes alike take their table entries at once.
       std::fill(padding + count, padding + padded, xs[count - 1]);
       alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
