@@ -4,8 +4,10 @@
 // typed, up to a formula field's 32 767 characters. Both ways must agree in
 // everything a caller sees: the success flag, the output bits (also after a
 // failure), the class of a failure; and the evaluation of many points at once
-// with them. Texts too long or too deep for the compiled path are compared
-// too: it hands them to the rewriting, and nothing may change on the way.
+// with them, and with a run of twenty neighbouring points. Texts too long or
+// too deep for the compiled path are compared too: it hands them to the
+// rewriting, and nothing may change on the way.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -102,6 +104,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "formula '%s' prepared '%s' x=%s\n  rewriting: %s\n  many at once: %s\n",
                  typed.c_str(), prepared.c_str(), tracelon::NumberToText(points[i]).c_str(),
                  Describe(expected).c_str(), evaluated[i] ? "evaluated" : "not evaluated");
+    std::abort();
+  }
+  // A run of neighbouring points, as a curve or a scan gives them: x and the
+  // next 19 by repeated addition of a step the input chooses, so that whole
+  // vectors of lanes, with their shared table lookups, are compared too. Only
+  // for texts the compiled path takes and short enough that the rewriting of
+  // twenty points stays quick.
+  if (!everyPoint || typed.size() > 4096 || !std::isfinite(x)) return 0;
+  constexpr std::size_t Run = 20;
+  const Extended step = (mode >> 2) == 0 ? 0.001L : static_cast<Extended>(mode >> 2) / 64;
+  Extended run[Run];
+  run[0] = x;
+  for (std::size_t i = 1; i < Run; ++i) run[i] = run[i - 1] + step;
+  Extended runOutputs[Run];
+  bool runEvaluated[Run];
+  for (Extended& output : runOutputs) output = 3;
+  compiled.EvaluateMany(run, Run, runOutputs, runEvaluated);
+  for (std::size_t i = 0; i < Run; ++i) {
+    if (!std::isfinite(run[i])) return 0;
+    const Observed expected = ByRewriting(prepared, run[i], 3);
+    const bool wanted = expected.returned && expected.success;
+    if (runEvaluated[i] == wanted &&
+        SameBits(runOutputs[i], wanted ? expected.output : Extended(3))) {
+      continue;
+    }
+    std::fprintf(stderr,
+                 "formula '%s' prepared '%s' x=%s (point %zu of a run)\n  rewriting: %s\n"
+                 "  many at once: %s\n",
+                 typed.c_str(), prepared.c_str(), tracelon::NumberToText(run[i]).c_str(), i,
+                 Describe(expected).c_str(), runEvaluated[i] ? "evaluated" : "not evaluated");
     std::abort();
   }
   return 0;
