@@ -65,7 +65,8 @@ QImage DrawMainWindow(QString& failure) {
   if (!messages.Messages().empty()) {
     failure = QStringLiteral("the draw command said: ") +
               QString::fromStdString(messages.Messages().front().text);
-  } else if (main.Plotted != 1 || !Holds(plot, qRgb(255, 0, 0)) || !Holds(plot, qRgb(0, 0, 255))) {
+  } else if (main.Plotted() != 1 || !Holds(plot, qRgb(255, 0, 0)) ||
+             !Holds(plot, qRgb(0, 0, 255))) {
     failure = QStringLiteral("the curves of F1 and F2 are not both in the plot box");
   }
   tracelon::DestroyWindows();

@@ -70,7 +70,6 @@ bool IsCtrlX(const QKeyEvent& key) {
 Tmain::Tmain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Plotted(unit_.Plotted),
       saveFolder_(QDir::currentPath()) {
   SetSavePathPrompt({});
   setObjectName(QStringLiteral("main"));
@@ -314,9 +313,9 @@ void Tmain::SetSavePathPrompt(SavePathPrompt prompt) {
 
 void Tmain::FormCreate() {
   unit_.PixelMode = 1;
-  AnalysisHidden = 1;
+  AnalysisHidden_ = 1;
   ReadRangesAndDrawAxes();
-  Plotted = 0;
+  unit_.Plotted = 0;
 }
 
 void Tmain::ReadRangesAndDrawAxes() {
@@ -364,7 +363,7 @@ void Tmain::ShowFormulas(const QString& prefix) {
   fn_->setText(prefix + fni_->text() + QStringLiteral("+") + fni1_->text());
   FitFormulaLabel();
   emit EquationChanged(fni_->text() + QStringLiteral("-") + fni1_->text() + QStringLiteral("=0"));
-  Plotted = 0;
+  unit_.Plotted = 0;
 }
 
 void Tmain::FitFormulaLabel() {
@@ -401,7 +400,7 @@ void Tmain::drMouseMove(int x, int y) {
   }
   Label5_->setText(QString::fromStdString(NumberToText(RoundToDigits(px, -2))));
   Label7_->setText(QString::fromStdString(NumberToText(RoundToDigits(py, -2))));
-  if (AnalysisHidden == 0) emit CursorMoved(Label5_->text(), Label7_->text());
+  if (AnalysisHidden_ == 0) emit CursorMoved(Label5_->text(), Label7_->text());
 }
 
 void Tmain::drClick() { cord_->show(); }
@@ -414,17 +413,17 @@ void Tmain::N6Click() { unit_.PixelMode = 0; }
 
 void Tmain::N7Click() {
   // The check mark has flipped already.
-  if (AnalysisHidden != 0) {
-    AnalysisHidden = 0;
+  if (AnalysisHidden_ != 0) {
+    AnalysisHidden_ = 0;
     emit AnalysisWanted(true);
   } else {
-    AnalysisHidden = 1;
+    AnalysisHidden_ = 1;
     emit AnalysisWanted(false);
   }
 }
 
 void Tmain::Button3Click() {
-  AnalysisHidden = 0;
+  AnalysisHidden_ = 0;
   emit AnalysisWanted(true);
 }
 

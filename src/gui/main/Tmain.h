@@ -92,9 +92,9 @@ class Tmain : public QMainWindow, public PlotHost {
   QAction* N9() const { return N9_; }  // "Избранное": the favourites window
 
   // 1 while the analysis window counts as hidden.
-  uint8_t AnalysisHidden = 1;
+  uint8_t AnalysisHidden() const { return AnalysisHidden_; }
   // The flag of the plot unit: 1 once the formulas now in the fields are plotted.
-  uint8_t& Plotted;
+  uint8_t Plotted() const { return unit_.Plotted; }
 
   // The plot unit: canvas, plot mapping, PlotX, PlotValue, PixelMode, Plotted.
   // Whoever draws on Unit().dr outside the draw command calls RefreshPlot().
@@ -174,6 +174,7 @@ class Tmain : public QMainWindow, public PlotHost {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  uint8_t AnalysisHidden_ = 1;  // what AnalysisHidden() gives
   // The controls under their own names.
   QPushButton* draw_ = nullptr;
   QGroupBox* GroupBox2_ = nullptr;

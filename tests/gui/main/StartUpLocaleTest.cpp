@@ -74,7 +74,7 @@ void StartUpLocaleTest::separatorFromTheLocale() {
   QCOMPARE(m.stepe()->text(), QString("0") + QChar(expected) + QString("001"));
   m.fni()->setText("x");
   m.drawClick();
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   QVERIFY(recorder_.Messages().empty());
 }
 

@@ -231,9 +231,9 @@ void TmainTest::startUpState() {
   QVERIFY(m.N5()->isChecked());
   QVERIFY(!m.N6()->isChecked());
   QVERIFY(!m.N7()->isChecked());
-  QCOMPARE(m.Plotted, 0);
+  QCOMPARE(m.Plotted(), 0);
   QCOMPARE(m.Unit().Plotted, 0);
-  QCOMPARE(m.AnalysisHidden, 1);
+  QCOMPARE(m.AnalysisHidden(), 1);
   QCOMPARE(m.Unit().PixelMode, 1);
   QCOMPARE(m.Label5()->text(), QString("0"));
   QCOMPARE(m.Label7()->text(), QString("0"));
@@ -451,21 +451,21 @@ void TmainTest::formulaLabels() {
   QFETCH(QString, afterFirst);
   QFETCH(QString, afterSecond);
   tracelon::Tmain& m = Main();
-  m.Plotted = 1;
+  m.Unit().Plotted = 1;
   if (!first.isEmpty()) Type(m.fni(), first);
   QCOMPARE(m.fn()->text(), afterFirst);
-  QCOMPARE(m.Plotted, first.isEmpty() ? 1 : 0);
-  m.Plotted = 1;
+  QCOMPARE(m.Plotted(), first.isEmpty() ? 1 : 0);
+  m.Unit().Plotted = 1;
   Type(m.fni1(), second);
   QCOMPARE(m.fn()->text(), afterSecond);
-  QCOMPARE(m.Plotted, 0);
+  QCOMPARE(m.Plotted(), 0);
   QVERIFY(m.fn()->width() >= m.fn()->sizeHint().width());
 
   // A field set to its own text changes nothing.
-  m.Plotted = 1;
+  m.Unit().Plotted = 1;
   m.fni()->setText(m.fni()->text());
   QCOMPARE(m.fn()->text(), afterSecond);
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   QVERIFY(recorder_.Messages().empty());
 }
 
@@ -514,7 +514,7 @@ void TmainTest::enterInFormulaFields() {
   QVERIFY(field);
   field->setFocus();
   QTest::keyClick(field, Qt::Key(key));
-  QCOMPARE(m.Plotted, plots ? 1 : 0);
+  QCOMPARE(m.Plotted(), plots ? 1 : 0);
   QCOMPARE(m.Unit().dr.Pixels() == PlotOf({{Field::fni, "x"}, {Field::fni1, "-x"}}), plots);
   QCOMPARE(m.Unit().dr.Pixels() == StartUpAxes(), !plots);
   QVERIFY(recorder_.Messages().empty());
@@ -543,7 +543,7 @@ void TmainTest::shortcutsFromAField() {
   const QString before = field->text();
   QTest::keyClick(field, Qt::Key(key), Qt::ControlModifier);
   QCOMPARE(field->text(), before);
-  QCOMPARE(m.Plotted, plots ? 1 : 0);
+  QCOMPARE(m.Plotted(), plots ? 1 : 0);
   QCOMPARE(m.Unit().dr.Pixels() == PlotOf({{Field::fni, "x*x"}}), plots);
   if (informs) {
     QCOMPARE(recorder_.Messages().size(), 1u);
@@ -593,13 +593,13 @@ void TmainTest::clearKeepsPlotted() {
   tracelon::Tmain& m = Main();
   Type(m.fni(), "x");
   QTest::mouseClick(m.draw(), Qt::LeftButton);
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   QVERIFY(m.Unit().dr.Pixels() != StartUpAxes());
 
   Type(m.xme(), "-20");
   QCOMPARE(m.Unit().mapping.ScaleX, 28.0);  // a range edit alone redraws nothing
   QTest::mouseClick(m.Button2(), Qt::LeftButton);
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   tracelon::PlotUnit expected;
   tracelon::DrawAxes(expected, -20, -5, 10, 5);
   QCOMPARE(m.Unit().dr.Pixels(), expected.dr.Pixels());
@@ -619,10 +619,10 @@ void TmainTest::popupMenu() {
   QVERIFY(m.drpup()->isVisible());
   m.drpup()->hide();
   m.N1()->trigger();
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   QCOMPARE(m.Unit().dr.Pixels(), PlotOf({{Field::fni, "x"}}));
   m.N2()->trigger();
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   QCOMPARE(m.Unit().dr.Pixels(), StartUpAxes());
   QVERIFY(!m.cord()->isVisible());  // the right button is no click
 }
@@ -648,7 +648,7 @@ void TmainTest::drawingModes() {
   QVERIFY(m.N5()->isChecked() && !m.N6()->isChecked());
   m.drawClick();
   QCOMPARE(m.Unit().dr.Pixels(), pixels);
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
 }
 
 void TmainTest::mouseReadout_data() {
@@ -771,14 +771,14 @@ void TmainTest::rangeFieldNotANumber() {
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(m.Unit().mapping.OriginX, mapping.OriginX);
   QCOMPARE(m.Unit().mapping.ScaleY, mapping.ScaleY);
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
 
   // The draw command passes the same failure on; the picture stays as well.
   recorder_.Clear();
   QTest::mouseClick(m.draw(), Qt::LeftButton);
   QCOMPARE(recorder_.Messages(), Messages({RecordingMessageSink::Report(report.toStdString())}));
   QCOMPARE(m.Unit().dr.Pixels(), before);
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
   QVERIFY(!tracelon::Windows().waite->isVisible());
 }
 
@@ -847,7 +847,7 @@ void TmainTest::drawCommandMessages() {
   ShowCounter waits(tracelon::Windows().waite);
   QTest::mouseClick(m.draw(), Qt::LeftButton);
   QCOMPARE(recorder_.Messages(), expected);
-  QCOMPARE(m.Plotted, plotted);
+  QCOMPARE(m.Plotted(), plotted);
   QCOMPARE(waits.shows, 1);
   QVERIFY(!tracelon::Windows().waite->isVisible());
   QCOMPARE(m.Unit().dr.Pixels(),
@@ -875,7 +875,7 @@ void TmainTest::defaultStepFollowsTheSeparator() {
   Type(Main().fni(), "x");
   QTest::keyClick(Main().fni(), Qt::Key_Return);
   QVERIFY(recorder_.Messages().empty());
-  QCOMPARE(Main().Plotted, 1);
+  QCOMPARE(Main().Plotted(), 1);
   QCOMPARE(Main().Unit().dr.Pixels(), PlotOf({{Field::fni, "x"}, {Field::stepe, step}}));
 }
 
@@ -907,7 +907,7 @@ void TmainTest::coordinateBox() {
   QVERIFY(m.cord()->isVisible());
   QTest::mouseClick(m.cord(), Qt::LeftButton, {}, QPoint(40, 5));
   QVERIFY(!m.cord()->isVisible());
-  QCOMPARE(m.Plotted, 0);
+  QCOMPARE(m.Plotted(), 0);
 }
 
 void TmainTest::analysisToggle_data() {
@@ -936,7 +936,7 @@ void TmainTest::analysisToggle() {
     if (event == "Button3") QTest::mouseClick(m.Button3(), Qt::LeftButton);
     if (event == "Button2") QTest::mouseClick(cor.Button2(), Qt::LeftButton);
     if (event == "closebox") cor.close();
-    QVERIFY2(m.AnalysisHidden == part[1].toInt(), qPrintable(step));
+    QVERIFY2(m.AnalysisHidden() == part[1].toInt(), qPrintable(step));
     QVERIFY2(cor.isVisible() == (part[2] == "shown"), qPrintable(step));
     QVERIFY2(m.N7()->isChecked() == (part[3] == "checked"), qPrintable(step));
   }
@@ -1149,7 +1149,7 @@ void TmainTest::savePlotReportsAnUnwritablePath() {
   QVERIFY(!QFile::exists(missing));
   QCOMPARE(m.Unit().dr.Pixels(), before);
   QCOMPARE(OnScreen(), m.dr()->Picture());
-  QCOMPARE(m.Plotted, 1);
+  QCOMPARE(m.Plotted(), 1);
 }
 
 QTEST_MAIN(TmainTest)
