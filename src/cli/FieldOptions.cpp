@@ -81,22 +81,7 @@ void FieldOptions::ApplySeparator() const {
 }
 
 std::string FieldOptions::DesignText(Field field) const {
-  switch (field) {
-    case Field::xme:
-      return "-10";
-    case Field::xmae:
-      return "10";
-    case Field::yme:
-      return "-5";
-    case Field::ymae:
-      return "5";
-    case Field::stepe:
-      return std::string("0") + Separator() + "001";
-    case Field::fni:
-    case Field::fni1:
-      return "";
-  }
-  return "";
+  return tracelon::DesignText(field, Separator());
 }
 
 }  // namespace tracelon

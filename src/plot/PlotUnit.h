@@ -52,6 +52,10 @@ double RowToY(const PlotMapping& mapping, int32_t row);
 // The main window's fields that the commands read, under their control names.
 enum class Field { xme, xmae, yme, ymae, stepe, fni, fni1 };
 
+// The text a field holds when the main window starts, the step written with
+// the given decimal separator: -10, 10, -5, 5, 0,001 and two empty formulas.
+std::string DesignText(Field field, char separator);
+
 class PlotHost {
  public:
   virtual ~PlotHost() = default;
