@@ -8,11 +8,10 @@
 #include <string>
 #include <utility>
 
+#include "FakeMain.h"
 #include "FakeWorkClock.h"
 #include "PlotPictures.h"
 #include "SeparatorScope.h"
-#include "cli/CommandLineHost.h"
-#include "cli/FieldOptions.h"
 #include "formula/fast/CompiledFormula.h"
 #include "messages/RecordingMessageSink.h"
 #include "numeric/Failures.h"
@@ -26,17 +25,6 @@ namespace {
 using testing::CountColour;
 using Message = RecordingMessageSink::Message;
 
-// Remembers, for each message box, whether the wait window was still shown.
-class WaitWatchingSink : public RecordingMessageSink {
- public:
-  void ShowMessageBox(const std::string& text, MessageKind kind) override {
-    waitAtMessage.push_back(waitShown && waitShown());
-    RecordingMessageSink::ShowMessageBox(text, kind);
-  }
-  std::function<bool()> waitShown;
-  std::vector<bool> waitAtMessage;
-};
-
 // The main window as the draw command sees it: after its start-up picture of
 // the design ranges, with the field texts each test sets.
 class DrawCommandTest : public ::testing::Test {
@@ -44,10 +32,10 @@ class DrawCommandTest : public ::testing::Test {
   void SetUp() override {
     DrawAxes(unit, -10, -5, 10, 5);
     unit.dr.SetRepaintHook([this] { ++repaints; });
-    sink.waitShown = [this] { return host.WaitShown(); };
+    host.SetDesignTexts();
   }
 
-  void Set(Field field, std::string text) { fields.SetText(field, std::move(text)); }
+  void Set(Field field, std::string text) { host.fields[field] = std::move(text); }
 
   void Draw() { DrawCommand(unit, host); }
 
@@ -61,13 +49,11 @@ class DrawCommandTest : public ::testing::Test {
     return found;
   }
 
-  const std::vector<Message>& Messages() const { return sink.Messages(); }
+  const std::vector<Message>& Messages() const { return host.sink.Messages(); }
 
   SeparatorScope separator_{','};
   PlotUnit unit;
-  FieldOptions fields;
-  WaitWatchingSink sink;
-  CommandLineHost host{fields, sink};
+  testing::FakeMain host;
   int repaints = 0;
 };
 
@@ -250,7 +236,7 @@ TEST_P(FailureTableTest, ShowsTheMessageAndEndsAsTheTableSays) {
   EXPECT_EQ(Messages(),
             std::vector<Message>{RecordingMessageSink::Box(MessageKind::Error, c.message)});
   EXPECT_FALSE(host.WaitShown());
-  EXPECT_EQ(sink.waitAtMessage, std::vector<bool>{false});  // closed before the message
+  EXPECT_EQ(host.sink.waitAtMessage, std::vector<bool>{false});  // closed before the message
   EXPECT_EQ(CountColour(unit.dr, clRed) > 0, c.redShown);
   EXPECT_EQ(CountColour(unit.dr, clBlue), 0);  // F2 is never reached or fails at once
 }
@@ -311,7 +297,7 @@ TEST_P(StepGuardTest, RefusesBeforeAnythingIsPlotted) {
             std::vector<Message>{RecordingMessageSink::Box(MessageKind::Warning, StepRefusedText)});
   EXPECT_EQ(unit.Plotted, 0);
   EXPECT_FALSE(host.WaitShown());
-  EXPECT_EQ(sink.waitAtMessage, std::vector<bool>{false});
+  EXPECT_EQ(host.sink.waitAtMessage, std::vector<bool>{false});
   EXPECT_EQ(CountColour(unit.dr, clRed), 0);
   EXPECT_EQ(unit.dr.PenColor(), clBlack);
 }
@@ -412,7 +398,7 @@ TEST_F(DrawBudgetTest, FirstCurveStopsWhereTheBudgetRunsOut) {
   Draw();
   EXPECT_EQ(Messages(), std::vector<Message>{RecordingMessageSink::Box(
                             MessageKind::Warning, SpentText("кривая F1 построена до x = -2"))});
-  EXPECT_EQ(sink.waitAtMessage, std::vector<bool>{false});
+  EXPECT_EQ(host.sink.waitAtMessage, std::vector<bool>{false});
   EXPECT_FALSE(host.WaitShown());
   EXPECT_EQ(unit.Plotted, 0);
   EXPECT_EQ(unit.PlotX, -2);
@@ -456,10 +442,10 @@ TEST_F(DrawBudgetTest, CurveWorkedOutAheadKeepsEveryPointBeforeTheStop) {
   // are the same.
   PlotUnit whole;
   DrawAxes(whole, -5, -5, 10, 5);
-  RecordingMessageSink quiet;
-  CommandLineHost wholeHost{fields, quiet};
+  testing::FakeMain wholeHost;
+  wholeHost.fields = host.fields;
   DrawCommand(whole, wholeHost);
-  ASSERT_TRUE(quiet.Messages().empty());
+  ASSERT_TRUE(wholeHost.sink.Messages().empty());
   const int stopColumn = Column(unit.mapping, stop);
   int before = 0;
   for (int y = 0; y < Canvas::Height; ++y) {
@@ -553,7 +539,7 @@ TEST_P(LongCurveTest, DrawsAsPointByPoint) {
 
   PlotUnit plain;
   plain.PixelMode = c.pixelMode;
-  const auto number = [&](Field field) { return TextToNumber(fields.Text(field)); };
+  const auto number = [&](Field field) { return TextToNumber(host.fields.at(field)); };
   DrawAxes(plain, ToDouble(number(Field::xme)), ToDouble(number(Field::yme)),
            ToDouble(number(Field::xmae)), ToDouble(number(Field::ymae)));
   const bool completed = PlotPointByPoint(plain, c.formula, number(Field::xme), number(Field::xmae),

@@ -10,11 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "FakeMain.h"
 #include "FakeWorkClock.h"
 #include "PlotPictures.h"
 #include "SeparatorScope.h"
-#include "cli/CommandLineHost.h"
-#include "cli/FieldOptions.h"
 #include "messages/RecordingMessageSink.h"
 #include "numeric/Failures.h"
 #include "plot/PlotUnit.h"
@@ -64,15 +63,16 @@ std::vector<Shape> Shapes() {
 
 class LongFormulaTest : public ::testing::TestWithParam<Shape> {
  protected:
-  void SetUp() override { DrawAxes(unit, -10, -5, 10, 5); }
+  void SetUp() override {
+    DrawAxes(unit, -10, -5, 10, 5);
+    host.SetDesignTexts();
+  }
 
-  const std::vector<Message>& Messages() const { return sink.Messages(); }
+  const std::vector<Message>& Messages() const { return host.sink.Messages(); }
 
   SeparatorScope separator_{','};
   PlotUnit unit;
-  FieldOptions fields;
-  RecordingMessageSink sink;
-  CommandLineHost host{fields, sink};
+  testing::FakeMain host;
 };
 
 // The budget of 20 readings of the clock ends every shape within a few dozen
@@ -81,7 +81,7 @@ TEST_P(LongFormulaTest, EndsOnItsBudgetAtTheDesignStep) {
   ASSERT_EQ(GetParam().text.size(), FieldLength);
   const testing::FakeWorkClock clock;
   unit.work = clock.Limit(std::chrono::milliseconds(20));
-  fields.SetText(Field::fni, GetParam().text);
+  host.fields[Field::fni] = GetParam().text;
   try {
     DrawCommand(unit, host);
   } catch (const EMathError&) {
@@ -103,10 +103,10 @@ TEST_P(LongFormulaTest, EndsOnItsBudgetAtTheDesignStep) {
 }
 
 TEST_P(LongFormulaTest, EvaluatedAtAStepOfFewPoints) {
-  fields.SetText(Field::fni, GetParam().text);
-  fields.SetText(Field::xme, "1");
-  fields.SetText(Field::xmae, "1");
-  fields.SetText(Field::stepe, "1");
+  host.fields[Field::fni] = GetParam().text;
+  host.fields[Field::xme] = "1";
+  host.fields[Field::xmae] = "1";
+  host.fields[Field::stepe] = "1";
   try {
     DrawCommand(unit, host);
   } catch (const EOverflow&) {

@@ -1,6 +1,6 @@
-// Hosts for running the root search without windows: the main window's
-// fields and message boxes, and the analysis window's edits, table and
-// caption, each recording what the search did to it.
+// Hosts for running the root search without windows: the main window
+// (FakeMain.h), and the analysis window's edits, table and caption, recording
+// what the search did to it.
 #pragma once
 
 #include <algorithm>
@@ -10,25 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "FakeMain.h"
 #include "messages/RecordingMessageSink.h"
 #include "plot/PlotUnit.h"
 #include "roots/AnalysisHost.h"
 
 namespace tracelon::testing {
-
-class FakeMain : public PlotHost {
- public:
-  std::string FieldText(Field field) const override { return fields.at(field); }
-  void ShowWait() override { ++waits; }
-  void CloseWait() override {}
-  MessageSink& Messages() override { return sink; }
-
-  std::map<Field, std::string> fields{
-      {Field::xme, "-10"},    {Field::xmae, "10"}, {Field::yme, "-5"}, {Field::ymae, "5"},
-      {Field::stepe, "0,01"}, {Field::fni, ""},    {Field::fni1, ""}};
-  int waits = 0;
-  RecordingMessageSink sink;
-};
 
 using Row = std::array<std::string, 4>;
 
