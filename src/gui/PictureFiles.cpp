@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 namespace tracelon {
 
@@ -12,6 +13,19 @@ const char* const Filter = "Изображения PNG (*.png)";
 const char* const Suffix = "png";
 
 }  // namespace
+
+PictureFileChooser::PictureFileChooser(QString title, QString fileName)
+    : title_(std::move(title)), fileName_(std::move(fileName)), folder_(QDir::currentPath()) {}
+
+void PictureFileChooser::SetPrompt(Prompt prompt) { prompt_ = std::move(prompt); }
+
+QString PictureFileChooser::Ask(QWidget* parent) {
+  QString path = prompt_ ? prompt_(parent) : AskPicturePath(parent, title_, fileName_, folder_);
+  if (path.isEmpty()) return path;
+  path = WithPngSuffix(path);
+  folder_ = QFileInfo(path).absolutePath();
+  return path;
+}
 
 QString AskPicturePath(QWidget* parent, const QString& title, const QString& fileName,
                        const QString& folder) {

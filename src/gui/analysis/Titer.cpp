@@ -1,10 +1,7 @@
 #include "gui/analysis/Titer.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QEvent>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
@@ -94,8 +91,7 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       unit_(unit),
       plotChanged_(std::move(plotChanged)),
-      saveFolder_(QDir::currentPath()) {
-  SetSavePathPrompt({});
+      pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("iter"));
   setWindowTitle(QStringLiteral("Итерации"));
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -232,20 +228,11 @@ void Titer::ShowBracket(const BracketTrace& trace, int digits, Extended epsilon)
   activateWindow();
 }
 
-void Titer::SetSavePathPrompt(SavePathPrompt prompt) {
-  if (!prompt)
-    prompt = [this](QWidget* parent) {
-      return AskPicturePath(parent, QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName),
-                            saveFolder_);
-    };
-  savePathPrompt_ = std::move(prompt);
-}
+void Titer::SetSavePathPrompt(SavePathPrompt prompt) { pictureFile_.SetPrompt(std::move(prompt)); }
 
 void Titer::SaveChartClick() {
-  QString path = savePathPrompt_ ? savePathPrompt_(this) : QString();
+  const QString path = pictureFile_.Ask(this);
   if (path.isEmpty()) return;
-  path = WithPngSuffix(path);
-  saveFolder_ = QFileInfo(path).absolutePath();
   std::string failure;
   if (!SavePngFile(chartImage_, path.toStdString(), "диаграмму", failure)) {
     WindowMessages().ShowMessageBox(failure, MessageKind::Error);

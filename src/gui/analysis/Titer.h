@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "canvas/Canvas.h"
+#include "gui/PictureFiles.h"
 #include "numeric/NumericText.h"
 #include "plot/PlotUnit.h"
 #include "roots/RootTrace.h"
@@ -75,11 +76,11 @@ class Titer : public QWidget {
   // The file dialog by default, opened in SaveFolder(); tests put their own
   // answer in; an empty prompt puts the dialog back. A name without an
   // extension gets ".png".
-  using SavePathPrompt = std::function<QString(QWidget* parent)>;
+  using SavePathPrompt = PictureFileChooser::Prompt;
   void SetSavePathPrompt(SavePathPrompt prompt);
   // The folder of the last chart saved while the program runs, at first the
   // working directory.
-  const QString& SaveFolder() const { return saveFolder_; }
+  const QString& SaveFolder() const { return pictureFile_.Folder(); }
 
   // Draws the selected step of each method over the plot box while
   // showOnPlot is ticked, after taking away what it drew before.
@@ -122,8 +123,7 @@ class Titer : public QWidget {
   BracketTrace trace_;
   Extended epsilon_ = 0;
   QImage chartImage_;
-  SavePathPrompt savePathPrompt_;
-  QString saveFolder_;
+  PictureFileChooser pictureFile_;
   bool stepsShown_ = false;
   Canvas before_;
   std::vector<Colour> drawn_;

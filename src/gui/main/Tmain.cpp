@@ -3,9 +3,6 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -70,8 +67,7 @@ bool IsCtrlX(const QKeyEvent& key) {
 Tmain::Tmain(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      saveFolder_(QDir::currentPath()) {
-  SetSavePathPrompt({});
+      pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("main"));
   setWindowTitle(QStringLiteral("Tracelon   v.1.8"));
   BuildControls();
@@ -302,14 +298,7 @@ PlotUnit& Tmain::Unit() { return unit_; }
 
 void Tmain::RefreshPlot() { dr_->update(); }
 
-void Tmain::SetSavePathPrompt(SavePathPrompt prompt) {
-  if (!prompt)
-    prompt = [this](QWidget* parent) {
-      return AskPicturePath(parent, QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName),
-                            saveFolder_);
-    };
-  savePathPrompt_ = std::move(prompt);
-}
+void Tmain::SetSavePathPrompt(SavePathPrompt prompt) { pictureFile_.SetPrompt(std::move(prompt)); }
 
 // --- the commands ---
 
@@ -454,10 +443,8 @@ void Tmain::closeEvent(QCloseEvent* event) {
 }
 
 void Tmain::SavePlot1Click() {
-  QString path = savePathPrompt_ ? savePathPrompt_(this) : QString();
+  const QString path = pictureFile_.Ask(this);
   if (path.isEmpty()) return;
-  path = WithPngSuffix(path);
-  saveFolder_ = QFileInfo(path).absolutePath();
   std::string failure;
   if (!unit_.dr.SavePng(path.toStdString(), failure)) {
     Messages().ShowMessageBox(failure, MessageKind::Error);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "gui/ElidedLabel.h"
+#include "gui/PictureFiles.h"
 #include "plot/PlotUnit.h"
 
 class QAction;
@@ -140,11 +141,11 @@ class Tmain : public QMainWindow, public PlotHost {
   // The file dialog by default, opened in SaveFolder(); tests put their own
   // answer in; an empty prompt puts the dialog back. A name without an
   // extension gets ".png".
-  using SavePathPrompt = std::function<QString(QWidget* parent)>;
+  using SavePathPrompt = PictureFileChooser::Prompt;
   void SetSavePathPrompt(SavePathPrompt prompt);
   // Where the save dialog opens: the folder of the last picture saved while
   // the program runs, at first the working directory.
-  const QString& SaveFolder() const { return saveFolder_; }
+  const QString& SaveFolder() const { return pictureFile_.Folder(); }
 
   // PlotHost
   std::string FieldText(Field field) const override;
@@ -239,8 +240,7 @@ class Tmain : public QMainWindow, public PlotHost {
   void ShowFormulas(const QString& prefix);
   void FitFormulaLabel();
 
-  SavePathPrompt savePathPrompt_;
-  QString saveFolder_;
+  PictureFileChooser pictureFile_;
 };
 
 }  // namespace tracelon
