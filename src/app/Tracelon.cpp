@@ -2,6 +2,7 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ int PrintUsage() {
 
 int main(int argc, char** argv) {
   KeepStandardStreamsTaken();
+  // Under a limit on the size of files (ulimit -f) a write beyond it fails and
+  // is reported, the old file kept, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return tracelon::RunProgram(argc, argv);
   // Every command reads and writes numbers with the user's decimal separator

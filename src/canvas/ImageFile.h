@@ -1,7 +1,6 @@
-// Pictures written whole or not at all: a PNG goes to a temporary file beside
-// the one named, which replaces it only once every byte is written and
-// flushed to the disk. On any failure the old file is left as it was and no
-// temporary file stays behind.
+// Pictures written whole or not at all: a PNG made in memory and saved as a
+// whole file (SaveWholeFile), so that on any failure the old file is left as
+// it was.
 #pragma once
 
 #include <string>
@@ -11,10 +10,7 @@ class QImage;
 namespace tracelon {
 
 // Writes `image` as PNG to `path` (UTF-8). False on failure, with `failure`
-// the message for the user in Russian: "Не удалось сохранить <what> в файл
-// «PATH»: <reason>." (no name, a folder, a file that could not be made or
-// written, with the system's words in parentheses), and, where a file of that
-// name was there before, that it has stayed as it was.
+// the message for the user in Russian, as SaveWholeFile gives it.
 bool SavePngFile(const QImage& image, const std::string& path, const std::string& what,
                  std::string& failure);
 

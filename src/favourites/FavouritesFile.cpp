@@ -10,7 +10,8 @@
 
 #include "favourites/Cp1251Text.h"
 #include "favourites/FavouritesSave.h"
-#include "favourites/FileDescriptor.h"
+#include "files/FileDescriptor.h"
+#include "files/FileSystem.h"
 #include "numeric/Failures.h"
 
 namespace tracelon {
@@ -18,8 +19,6 @@ namespace tracelon {
 namespace {
 
 constexpr std::size_t ReadChunk = 64 * 1024;
-
-std::string Reason(int error) { return std::strerror(error); }
 
 std::string FileMessage(const char* what, const std::string& path, const std::string& reason) {
   return std::string(what) + " \"" + path + "\". " + reason;
@@ -38,8 +37,8 @@ int OpenForReading(const std::string& path) {
 // that name.
 void CheckRegular(int fd, const std::string& path) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) throw OpenError(path, Reason(errno));
-  if (S_ISDIR(info.st_mode)) throw OpenError(path, Reason(EISDIR));
+  if (::fstat(fd, &info) != 0) throw OpenError(path, SystemReason(errno));
+  if (S_ISDIR(info.st_mode)) throw OpenError(path, SystemReason(EISDIR));
   if (!S_ISREG(info.st_mode)) throw OpenError(path, "Not a regular file");
 }
 
@@ -47,14 +46,14 @@ void CheckRegular(int fd, const std::string& path) {
 // to `take` a piece at a time; EFOpenError beyond MaxFavouritesBytes.
 template <typename Take>
 void ReadPieces(int fd, const std::string& path, Take&& take) {
-  if (::lseek(fd, 0, SEEK_SET) < 0) throw OpenError(path, Reason(errno));
+  if (::lseek(fd, 0, SEEK_SET) < 0) throw OpenError(path, SystemReason(errno));
   char buffer[ReadChunk];
   std::size_t total = 0;
   for (;;) {
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw OpenError(path, Reason(errno));
+      throw OpenError(path, SystemReason(errno));
     }
     if (got == 0) return;
     auto size = static_cast<std::size_t>(got);
@@ -124,14 +123,14 @@ FavouritesItems ReadFavouritesItems(const std::string& path) {
     if (created >= 0) {
       FileDescriptor file(created);
       if (int error = file.Close(); error != 0)
-        throw EFCreateError(FileMessage("Cannot create file", path, Reason(error)));
+        throw EFCreateError(FileMessage("Cannot create file", path, SystemReason(error)));
       return {};
     }
     if (errno != EEXIST)
-      throw EFCreateError(FileMessage("Cannot create file", path, Reason(errno)));
+      throw EFCreateError(FileMessage("Cannot create file", path, SystemReason(errno)));
     fd = OpenForReading(path);
   }
-  if (fd < 0) throw OpenError(path, Reason(errno));
+  if (fd < 0) throw OpenError(path, SystemReason(errno));
   FileDescriptor file(fd);
   return ReadItems(fd, path);
 }

@@ -5,14 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "favourites/Cp1251Text.h"
 #include "favourites/FavouritesText.h"
-#include "favourites/FileDescriptor.h"
+#include "files/FileDescriptor.h"
+#include "files/FileSystem.h"
 #include "numeric/Failures.h"
 
 namespace tracelon {
@@ -20,70 +18,11 @@ namespace tracelon {
 namespace {
 
 constexpr std::size_t WriteChunk = 1024 * 1024;
-constexpr int UniqueNameTries = 100;
-
-std::string Reason(int error) { return std::strerror(error); }
 
 std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
 
 std::string NotReplaced(const std::string& path, const std::string& why) {
   return "Файл " + Quoted(path) + " не перезаписан: " + why + ".";
-}
-
-std::string DirectoryOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a link at `path` points to, or `path` itself.
-std::string ResolvedPath(const std::string& path) {
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string resolved(real);
-  std::free(real);
-  return resolved;
-}
-
-// A name beside `target` that no file has yet, ".form.sdd.<pid>-<n><suffix>",
-// for which `make` succeeds; `make` returns 0 or errno. Returns the name made,
-// or an empty text with `error` set.
-template <typename Make>
-std::string MakeUnique(const std::string& target, const char* suffix, Make&& make, int& error,
-                       std::string& lastTried) {
-  const std::string prefix = DirectoryOf(target) + "/." + NameOf(target) + ".";
-  for (int attempt = 0; attempt < UniqueNameTries; ++attempt) {
-    lastTried = prefix + std::to_string(::getpid()) + "-" + std::to_string(attempt) + suffix;
-    error = make(lastTried);
-    if (error == 0) return lastTried;
-    if (error != EEXIST) break;
-  }
-  return {};
-}
-
-bool WriteAll(int fd, std::string_view bytes, int& error) {
-  while (!bytes.empty()) {
-    ssize_t put = ::write(fd, bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return true;
-}
-
-std::string ModeText(mode_t mode) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-  return text;
 }
 
 // Refuses to replace what is not a regular file this program may write: a
@@ -96,16 +35,7 @@ void CheckReplaceable(const std::string& path, const std::string& target, const 
     throw EWriteError(
         NotReplaced(path, "он только для чтения (права " + ModeText(old.st_mode) + ")"));
   if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    throw EWriteError(NotReplaced(path, "он только для чтения (" + Reason(errno) + ")"));
-}
-
-// Flushes the directory's entries, so that the renames last; where the
-// system cannot, the files are in place all the same.
-void SyncDirectory(const std::string& dir) {
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  FileDescriptor directory(fd);
-  ::fsync(fd);
+    throw EWriteError(NotReplaced(path, "он только для чтения (" + SystemReason(errno) + ")"));
 }
 
 }  // namespace
@@ -124,7 +54,7 @@ void FavouritesSave::Add(const std::string& path, const FavouritesItems& items) 
   int fd = -1;
   int error = 0;
   std::string tried;
-  file.temp = MakeUnique(
+  file.temp = MakeBeside(
       file.target, ".tmp",
       [&](const std::string& name) {
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -133,7 +63,7 @@ void FavouritesSave::Add(const std::string& path, const FavouritesItems& items) 
       error, tried);
   if (fd < 0) {
     throw EFCreateError(NotReplaced(path, "не удалось создать рядом с ним временный файл " +
-                                              Quoted(tried) + " (" + Reason(error) + ")"));
+                                              Quoted(tried) + " (" + SystemReason(error) + ")"));
   }
 
   FileDescriptor out(fd);
@@ -141,7 +71,7 @@ void FavouritesSave::Add(const std::string& path, const FavouritesItems& items) 
     out.Close();
     ::unlink(file.temp.c_str());
     return EWriteError(
-        NotReplaced(path, what + " " + Quoted(file.temp) + " (" + Reason(reason) + ")"));
+        NotReplaced(path, what + " " + Quoted(file.temp) + " (" + SystemReason(reason) + ")"));
   };
   if (file.existed) {
     // The owner where the system allows it (else the file belongs to whoever
@@ -190,7 +120,7 @@ void FavouritesSave::Commit() {
     if (!file.existed) continue;
     int error = 0;
     std::string tried;
-    file.backup = MakeUnique(
+    file.backup = MakeBeside(
         file.target, ".old",
         [&](const std::string& name) {
           return ::link(file.target.c_str(), name.c_str()) == 0 ? 0 : errno;
@@ -206,7 +136,7 @@ void FavouritesSave::Commit() {
     const int error = errno;
     std::string message = NotReplaced(files_[i].path, "временный файл " + Quoted(files_[i].temp) +
                                                           " не удалось поставить на его место (" +
-                                                          Reason(error) + ")");
+                                                          SystemReason(error) + ")");
     for (std::size_t j = 0; j < i; ++j) PutBack(files_[j]);
     for (const std::string& path : leftReplaced_) {
       message += " Файл " + Quoted(path) + " уже заменён новым: вернуть прежний не удалось.";
