@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "app/TerminationSignals.h"
 #include "app/UserLocale.h"
 #include "app/Windows.h"
+#include "cli/StderrMessageSink.h"
 #include "gui/IconResource.h"
+#include "gui/QtMessageSink.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
 #include "gui/info/TAboutA.h"
@@ -201,7 +204,16 @@ int RunProgram(int argc, char** argv) {
   PrepareApplication();
   CreateWindows().main->show();
   int code = QApplication::exec();
+  // Ended by a signal: nobody may be there to press OK, so what the way out
+  // has to say (the favourites that could not be saved) goes to standard
+  // error instead of a box that would wait.
+  std::optional<StderrMessageSink> unattended;
+  if (ending.Received() != 0) {
+    unattended.emplace(std::cerr, "tracelon");
+    InstallWindowMessages(&*unattended);
+  }
   DestroyWindows();
+  InstallWindowMessages(nullptr);
   return ending.ExitCode(code);
 }
 

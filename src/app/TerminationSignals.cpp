@@ -53,10 +53,17 @@ int TerminationSignals::Received() const { return received_; }
 
 int TerminationSignals::ExitCode(int code) const { return received_ != 0 ? 128 + received_ : code; }
 
-// Async-signal-safe: a flag and a write, errno kept for the code interrupted.
+// Async-signal-safe: a flag, the default handling back for all three
+// signals, and a write; errno kept for the code interrupted.
 void TerminationSignals::Handle(int signal) {
   const int savedErrno = errno;
   received_ = signal;
+  // Should the orderly end hang, the next signal of any of the three ends
+  // the program at once.
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  for (int other : Signals) ::sigaction(other, &standard, nullptr);
   const char byte = static_cast<char>(signal);
   // A full pipe already holds a byte that wakes the loop.
   [[maybe_unused]] ssize_t written = ::write(pipe_[1], &byte, 1);

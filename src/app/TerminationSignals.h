@@ -2,9 +2,10 @@
 // (Ctrl+C in the terminal) end the program as "Выход" does: the event loop
 // ends, and the windows are destroyed in order, the favourites window writing
 // its files on the way. The signal handler only writes a byte into a pipe;
-// a QSocketNotifier on the pipe's other end ends the event loop. Each handler
-// serves one signal: a second signal of the same kind ends the program at
-// once, should the orderly end hang.
+// a QSocketNotifier on the pipe's other end ends the event loop. The handler
+// serves one signal: it gives all three their default handling back, so that
+// a second one, of any of the three kinds, ends the program at once should
+// the orderly end hang (or no event loop run).
 #pragma once
 
 #include <QObject>

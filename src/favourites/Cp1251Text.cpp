@@ -141,31 +141,50 @@ std::string Cp1251ToUtf8(std::string_view cp1251) {
   return out;
 }
 
-std::string Utf8ToCp1251(std::string_view utf8) {
+namespace {
+
+// The Windows-1251 text of `utf8`, handed to `run` a run of ASCII at a time
+// and to `byte` a byte at a time for every other character.
+template <typename Run, typename Byte>
+void ConvertUtf8(std::string_view utf8, Run&& run, Byte&& byte) {
   const Cp1251Tables& tables = Tables();
-  std::string out;
-  out.reserve(utf8.size());
   std::size_t at = 0;
   while (at < utf8.size()) {
     if (static_cast<unsigned char>(utf8[at]) < 0x80) {
       // A run of ASCII goes over as it is.
       std::size_t end = at + 1;
       while (end < utf8.size() && static_cast<unsigned char>(utf8[end]) < 0x80) ++end;
-      out.append(utf8.substr(at, end - at));
+      run(utf8.substr(at, end - at));
       at = end;
       continue;
     }
     char32_t character = 0;
     const std::size_t length = Utf8Sequence(utf8.substr(at), character);
     if (length == 0) {
-      out += '?';
+      byte('?');
       ++at;
       continue;
     }
-    out += character < tables.toByte.size() ? tables.toByte[character] : '?';
+    byte(character < tables.toByte.size() ? tables.toByte[character] : '?');
     at += length;
   }
+}
+
+}  // namespace
+
+std::string Utf8ToCp1251(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  ConvertUtf8(
+      utf8, [&](std::string_view ascii) { out.append(ascii); }, [&](char c) { out += c; });
   return out;
+}
+
+std::size_t Utf8Cp1251Size(std::string_view utf8) {
+  std::size_t size = 0;
+  ConvertUtf8(
+      utf8, [&](std::string_view ascii) { size += ascii.size(); }, [&](char) { ++size; });
+  return size;
 }
 
 }  // namespace tracelon

@@ -19,5 +19,7 @@ std::size_t Cp1251Utf8Size(std::string_view cp1251);
 // Every character becomes its byte; a character Windows-1251 cannot hold,
 // and every byte that is not part of well-formed UTF-8, becomes "?".
 std::string Utf8ToCp1251(std::string_view utf8);
+// The number of bytes Utf8ToCp1251 gives, without making them.
+std::size_t Utf8Cp1251Size(std::string_view utf8);
 
 }  // namespace tracelon

@@ -114,6 +114,25 @@ std::string FavouritesTooLargeText(const std::string& path) {
          "он не прочитан и при выходе из программы не будет перезаписан.";
 }
 
+bool FitsAfterAppend(const FavouritesItems& items, std::string_view item) {
+  if (items.Size() + 1 > MaxFavouritesItems) return false;
+  // Every item and its CR LF; a character takes one byte in the file and at
+  // least one in the list's UTF-8, so the list's size bounds the file's.
+  constexpr std::size_t LineEnd = 2;
+  const std::size_t lines = (items.Size() + 1) * LineEnd;
+  if (items.TextSize() + item.size() + lines <= MaxFavouritesBytes) return true;
+  std::size_t bytes = lines + Utf8Cp1251Size(item);
+  for (std::size_t i = 0; i < items.Size() && bytes <= MaxFavouritesBytes; ++i)
+    bytes += Utf8Cp1251Size(items.At(i));
+  return bytes <= MaxFavouritesBytes;
+}
+
+std::string FavouritesAddRefusedText(const std::string& path) {
+  return "Запись не добавлена: файл избранного \"" + path +
+         "\" стал бы больше 64 МБ или 1 000 000 строк, и при следующем запуске программа не смогла "
+         "бы его прочитать. Удалите ненужные записи, чтобы добавить новые.";
+}
+
 FavouritesItems ReadFavouritesItems(const std::string& path) {
   int fd = OpenForReading(path);
   if (fd < 0 && errno == ENOENT) {

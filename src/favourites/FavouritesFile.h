@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "favourites/FavouritesItems.h"
@@ -28,6 +29,14 @@ inline constexpr std::size_t MaxFavouritesBytes = 64 * 1024 * 1024;
 inline constexpr std::size_t MaxFavouritesItems = 1000000;
 // The message for the file at `path`.
 std::string FavouritesTooLargeText(const std::string& path);
+
+// Whether the file of `items` with `item` appended would still be read: no
+// more than MaxFavouritesItems lines and MaxFavouritesBytes bytes, as it is
+// written. An add that would pass them is refused, so that the next start
+// can read what this one writes.
+bool FitsAfterAppend(const FavouritesItems& items, std::string_view item);
+// The message when an add is refused for the file at `path`.
+std::string FavouritesAddRefusedText(const std::string& path);
 
 // Writes `items` as the file at `path`, created anew or replaced, through a
 // temporary file beside it that takes its place only when whole and flushed

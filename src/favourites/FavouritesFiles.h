@@ -26,6 +26,23 @@ class FavouritesFiles {
   const std::string& Dir() const;
   std::string PathOf(FavouritesList list) const;
 
+  // The journal of a save of several files (FavouritesJournal), beside them.
+  static constexpr const char* JournalName = ".favourites.journal";
+  std::string JournalPath() const;
+
+  // At start-up, while this program holds the directory's lock and before
+  // ReadAll: a save that an ended program left half done (its journal) is
+  // completed or rolled back, then the temporary files and kept links that
+  // ended programs left beside the files are removed. What was done is for
+  // the user to be told, once; an empty text when there was nothing to do.
+  // When the files cannot be brought back in step, none is written while
+  // this object lives.
+  struct RecoveryNotice {
+    std::string text;
+    bool warning = false;  // else for information
+  };
+  RecoveryNotice Recover();
+
   // Reads "form.sdd", "comm.sdd" and "form1.sdd", in this order, handing each
   // list to `load` as it is read; a missing file is created empty. The first
   // failure ends the reading and is raised: the files after it are not read,
@@ -61,6 +78,8 @@ class FavouritesFiles {
   void WriteChanged(const Source& items, bool last = false);
 
  private:
+  void RemoveLeftovers() const;
+
   std::string dir_;
   std::array<bool, 3> changed_{};
   bool kept_ = false;
@@ -69,7 +88,17 @@ class FavouritesFiles {
 };
 
 // The notice when the files of `dir` are held by another running program,
-// `pid` its process (0: not known).
-std::string HeldByAnotherProgramText(const std::string& dir, std::int64_t pid);
+// `pid` its process (0: not known), by the lock file `lock`.
+std::string HeldByAnotherProgramText(const std::string& dir, std::int64_t pid,
+                                     const std::string& lock);
+// The notice when a folder with files stands where the lock file `lock`
+// belongs.
+std::string LockIsAFolderText(const std::string& lock);
+
+// When the working directory, where the favourites files are, cannot be told
+// at start-up (it was deleted); `reason`: the system's words. The report at
+// start-up, and the notice at the first change.
+std::string NoWorkingDirectoryText(const std::string& reason);
+std::string NoWorkingDirectoryNotice(const std::string& reason);
 
 }  // namespace tracelon

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "favourites/Cp1251Text.h"
+#include "favourites/FavouritesJournal.h"
 #include "favourites/FavouritesText.h"
 #include "files/FileDescriptor.h"
 #include "files/FileSystem.h"
@@ -39,6 +42,8 @@ void CheckReplaceable(const std::string& path, const std::string& target, const 
 }
 
 }  // namespace
+
+FavouritesSave::FavouritesSave(std::string journal) : journal_(std::move(journal)) {}
 
 FavouritesSave::~FavouritesSave() { Discard(); }
 
@@ -102,6 +107,10 @@ void FavouritesSave::Add(const std::string& path, const FavouritesItems& items) 
   }
   if (!written) throw fail(writeFailed, error);
   if (::fsync(fd) != 0) throw fail(writeFailed, errno);
+  struct stat identity {};
+  if (::fstat(fd, &identity) != 0) throw fail(writeFailed, errno);
+  file.device = static_cast<std::uint64_t>(identity.st_dev);
+  file.inode = static_cast<std::uint64_t>(identity.st_ino);
   if (int closeError = out.Close(); closeError != 0) throw fail(writeFailed, closeError);
   try {
     files_.push_back(file);
@@ -128,6 +137,19 @@ void FavouritesSave::Commit() {
         error, tried);
   }
 
+  const bool journalled = !journal_.empty() && files_.size() > 1;
+  if (journalled) {
+    std::vector<JournalEntry> entries;
+    for (const File& file : files_)
+      entries.push_back({file.target, file.temp, file.backup, file.existed, file.device, file.inode});
+    try {
+      WriteFavouritesJournal(journal_, entries);
+    } catch (...) {
+      Discard();
+      throw;
+    }
+  }
+
   for (std::size_t i = 0; i < files_.size(); ++i) {
     if (::rename(files_[i].temp.c_str(), files_[i].target.c_str()) == 0) {
       files_[i].temp.clear();
@@ -141,6 +163,7 @@ void FavouritesSave::Commit() {
     for (const std::string& path : leftReplaced_) {
       message += " Файл " + Quoted(path) + " уже заменён новым: вернуть прежний не удалось.";
     }
+    if (journalled) ::unlink(journal_.c_str());
     Discard();
     throw EWriteError(message);
   }
@@ -155,6 +178,9 @@ void FavouritesSave::Commit() {
       dirs.push_back(dir);
     }
   }
+  // Every file holds its new text for good: the journal goes, then the kept
+  // links.
+  if (journalled) ::unlink(journal_.c_str());
   Discard();
 }
 

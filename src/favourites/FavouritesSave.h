@@ -7,6 +7,7 @@
 // file's place are removed, also when the save is dropped without Commit().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ namespace tracelon {
 
 class FavouritesSave {
  public:
-  FavouritesSave() = default;
+  // `journal`: where Commit() of more than one file keeps its journal
+  // (FavouritesJournal) while it renames; empty: none.
+  explicit FavouritesSave(std::string journal = {});
   ~FavouritesSave();
   FavouritesSave(const FavouritesSave&) = delete;
   FavouritesSave& operator=(const FavouritesSave&) = delete;
@@ -32,7 +35,10 @@ class FavouritesSave {
   void Add(const std::string& path, const FavouritesItems& items);
 
   // Puts every temporary file in its file's place and flushes the directory.
-  // Raises EWriteError when one cannot take its place: the files replaced
+  // With more than one file and a journal, the journal is on disk from before
+  // the first rename to after the last. Raises EWriteError when the journal
+  // cannot be written (no file is replaced then) or when a file cannot take
+  // its place: the files replaced
   // before it get their old text back (by hard links made beforehand), the
   // other temporary files are removed, and the message names the file and
   // the reason, and any file that could not be put back.
@@ -49,11 +55,15 @@ class FavouritesSave {
     std::string temp;    // the new text
     std::string backup;  // a hard link to the old file during Commit()
     bool existed = false;
+    // The temporary file's identity.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
   };
 
   void PutBack(File& file);
   void Discard();
 
+  std::string journal_;
   std::vector<File> files_;
   std::vector<std::string> leftReplaced_;
 };

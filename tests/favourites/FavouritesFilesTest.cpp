@@ -675,14 +675,17 @@ TEST_F(FavouritesFilesTest, TooLargeFileKeepsAllThreeAsTheyAre) {
 TEST_F(FavouritesFilesTest, HeldByAnotherProgramNoneIsWritten) {
   WriteBytes(Path("form.sdd"), "f1\r\n");
   FavouritesFiles files(dir_.string());
-  files.KeepAsTheyAre(HeldByAnotherProgramText(dir_.string(), 4321));
+  const std::string lock = PathText(".favourites.lock");
+  files.KeepAsTheyAre(HeldByAnotherProgramText(dir_.string(), 4321, lock));
   ReadAll(files);
   files.Changed(FavouritesList::form);
   EXPECT_EQ(files.TakeNotice(),
             "Избранное в этот раз не будет сохранено: файлы избранного в папке \"" + dir_.string() +
-                "\" держит другая запущенная программа Tracelon (процесс 4321). Чтобы не затереть "
-                "её записи, эта программа их не перезаписывает: то, что вы добавите или удалите "
-                "здесь, останется только до её закрытия.");
+                "\" держит другая запущенная программа Tracelon (процесс 4321, файл блокировки \"" +
+                lock +
+                "\"). Чтобы не затереть её записи, эта программа их не перезаписывает: то, что вы "
+                "добавите или удалите здесь, останется только до её закрытия.");
+  EXPECT_EQ(HeldByAnotherProgramText(dir_.string(), 0, lock).find("(процесс"), std::string::npos);
   files.WriteChanged(ThreeLists{{"new"}, {"new"}, {"new"}});
   EXPECT_EQ(ReadBytes(Path("form.sdd")), "f1\r\n");
   EXPECT_EQ(files.TakeNotice(), "");

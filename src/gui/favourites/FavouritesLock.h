@@ -1,6 +1,9 @@
 // The lock of a directory's favourites files while one program holds them: a
 // lock file beside them (QLockFile) that names the program's process. A lock
-// left by a program that no longer runs is taken over.
+// that no running program holds is stale and taken over: one that names a
+// process that has ended (QLockFile's own test), one that names none (empty
+// or unreadable) and is older than a few seconds, and an empty folder in its
+// place.
 #pragma once
 
 #include <QLockFile>
@@ -12,6 +15,9 @@ namespace tracelon {
 class FavouritesLock {
  public:
   static constexpr const char* FileName = ".favourites.lock";
+  // A lock file that names no process is stale once this old: a program
+  // that makes its lock file writes its process into it at once.
+  static constexpr int NamelessStaleSeconds = 5;
 
   // Tries to take the lock of the files in `dir`, without waiting. Released
   // when the object goes.
@@ -25,11 +31,21 @@ class FavouritesLock {
   // says why.
   bool HeldByAnother() const;
   std::int64_t OtherProcess() const;
+  // A folder with files in it stands where the lock file belongs: no lock can
+  // be taken, and the folder is the user's to remove.
+  bool BlockedByAFolder() const;
+  // The lock file.
+  const std::string& Path() const;
 
  private:
+  bool IsStale();
+  bool RemoveStale();
+
+  std::string path_;
   QLockFile lock_;
   bool held_ = false;
   bool another_ = false;
+  bool folder_ = false;
   std::int64_t otherProcess_ = 0;
 };
 

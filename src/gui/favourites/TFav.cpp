@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <utility>
 
+#include "favourites/FavouritesFile.h"
 #include "favourites/FavouritesFiles.h"
 #include "gui/FormControls.h"
 #include "gui/QtMessageSink.h"
 #include "gui/favourites/FavPickList.h"
 #include "gui/favourites/FavouritesLock.h"
 #include "messages/MessageBox.h"
+#include "numeric/Failures.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
@@ -155,11 +157,29 @@ void TFav::WriteChanged(bool last) {
 // --- the handlers ---
 
 void TFav::FormCreate() {
-  FavDir = std::filesystem::current_path().string();
+  try {
+    FavDir = std::filesystem::current_path().string();
+  } catch (const std::filesystem::filesystem_error& failure) {
+    // The working directory was deleted: nothing is read, and nothing can be
+    // kept.
+    const std::string reason = failure.code().message();
+    files_ = std::make_unique<FavouritesFiles>(std::string());
+    files_->KeepAsTheyAre(NoWorkingDirectoryNotice(reason));
+    throw EFOpenError(NoWorkingDirectoryText(reason));
+  }
   files_ = std::make_unique<FavouritesFiles>(FavDir);
   lock_ = std::make_unique<FavouritesLock>(FavDir);
-  if (lock_->HeldByAnother())
-    files_->KeepAsTheyAre(HeldByAnotherProgramText(FavDir, lock_->OtherProcess()));
+  if (lock_->HeldByAnother()) {
+    files_->KeepAsTheyAre(
+        HeldByAnotherProgramText(FavDir, lock_->OtherProcess(), lock_->Path()));
+  } else if (lock_->BlockedByAFolder()) {
+    files_->KeepAsTheyAre(LockIsAFolderText(lock_->Path()));
+  } else if (lock_->Held()) {
+    const FavouritesFiles::RecoveryNotice notice = files_->Recover();
+    if (!notice.text.empty())
+      Messages().ShowMessageBox(notice.text,
+                                notice.warning ? MessageKind::Warning : MessageKind::Information);
+  }
   files_->ReadAll([this](FavouritesList list, FavouritesItems items) {
     ListOf(list).SetItems(std::move(items));
   });
@@ -181,6 +201,16 @@ void TFav::FormDestroy() {
 }
 
 void TFav::addfClick() {
+  // An entry whose file the next start could not read is refused.
+  for (auto [list, edit] : {std::pair{FavouritesList::form, fr1_},
+                            std::pair{FavouritesList::form1, fr2_},
+                            std::pair{FavouritesList::commin, comm_}}) {
+    if (!FitsAfterAppend(ListOf(list).Texts(), edit->text().toStdString())) {
+      Messages().ShowMessageBox(FavouritesAddRefusedText(files_->PathOf(list)),
+                                MessageKind::Warning);
+      return;
+    }
+  }
   form_->addItem(fr1_->text());
   form1_->addItem(fr2_->text());
   commin_->addItem(comm_->text());

@@ -792,7 +792,8 @@ class TFavTest : public QObject {
     QVERIFY(QString::fromStdString(sink_.Messages()[0].text)
                 .startsWith(QStringLiteral("Избранное в этот раз не будет сохранено: файлы "
                                            "избранного в папке \"%1\" держит другая запущенная "
-                                           "программа Tracelon (процесс %2).")
+                                           "программа Tracelon (процесс %2, файл блокировки "
+                                           "\"%1/.favourites.lock\").")
                                 .arg(QDir(dir_->path()).canonicalPath())
                                 .arg(QCoreApplication::applicationPid())));
     QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("first\r\n"));
