@@ -16,9 +16,9 @@ bool SavePngFile(const QImage& image, const std::string& path, const std::string
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   if (!writer.write(image)) {
-    failure = SaveFailureText(what, path,
-                              "картинку не удалось записать в формате PNG (" +
-                                  writer.errorString().toStdString() + ")");
+    failure = SaveFailureText(
+        what, path,
+        "картинку не удалось записать в формате PNG (" + writer.errorString().toStdString() + ")");
     return false;
   }
   return SaveWholeFile(png, path, what, failure);

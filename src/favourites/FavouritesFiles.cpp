@@ -102,8 +102,9 @@ std::string NoWorkingDirectoryText(const std::string& reason) {
 std::string NoWorkingDirectoryNotice(const std::string& reason) {
   return "Избранное в этот раз не будет сохранено: при запуске не удалось узнать рабочую папку "
          "программы, в которой хранятся файлы избранного (" +
-         reason + "). То, что вы добавите или удалите здесь, останется только до закрытия "
-                  "программы.";
+         reason +
+         "). То, что вы добавите или удалите здесь, останется только до закрытия "
+         "программы.";
 }
 
 FavouritesFiles::FavouritesFiles(std::string dir) : dir_(std::move(dir)) {}
@@ -150,8 +151,8 @@ FavouritesFiles::RecoveryNotice FavouritesFiles::Recover() {
       notice.warning = true;
       break;
     case JournalRecovery::Outcome::Failed:
-      notice.text = interrupted + ", и согласовать файлы избранного не удалось: " +
-                    recovery.failure +
+      notice.text = interrupted +
+                    ", и согласовать файлы избранного не удалось: " + recovery.failure +
                     ". Избранное в этот раз не будет сохранено; при следующем запуске программа "
                     "попробует снова.";
       notice.warning = true;

@@ -215,8 +215,9 @@ JournalRecovery RecoverFavouritesJournal(const std::string& path,
         break;
       }
     }
-    if (complete) recovery.outcome = pending ? JournalRecovery::Outcome::Completed
-                                             : JournalRecovery::Outcome::None;
+    if (complete)
+      recovery.outcome =
+          pending ? JournalRecovery::Outcome::Completed : JournalRecovery::Outcome::None;
   }
   if (!complete) {
     std::string failure;

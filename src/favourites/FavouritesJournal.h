@@ -15,9 +15,9 @@
 namespace tracelon {
 
 struct JournalEntry {
-  std::string target;  // the file, links resolved
-  std::string temp;    // its new text
-  std::string backup;  // a hard link to the old file; empty: none
+  std::string target;   // the file, links resolved
+  std::string temp;     // its new text
+  std::string backup;   // a hard link to the old file; empty: none
   bool existed = true;  // whether there was an old file
   // The temporary file's identity, which the file has once renamed.
   std::uint64_t device = 0;

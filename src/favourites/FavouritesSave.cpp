@@ -141,7 +141,8 @@ void FavouritesSave::Commit() {
   if (journalled) {
     std::vector<JournalEntry> entries;
     for (const File& file : files_)
-      entries.push_back({file.target, file.temp, file.backup, file.existed, file.device, file.inode});
+      entries.push_back(
+          {file.target, file.temp, file.backup, file.existed, file.device, file.inode});
     try {
       WriteFavouritesJournal(journal_, entries);
     } catch (...) {

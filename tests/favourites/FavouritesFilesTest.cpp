@@ -455,6 +455,57 @@ TEST_F(FavouritesFileTest, TextOfSeveralPiecesIsWrittenWhole) {
   EXPECT_TRUE(ReadBytes(Path("form.sdd")) == expected);  // too long to print
 }
 
+// An add is taken where the reader reads back the file it makes, to the last
+// line and the last byte the limits allow, and not one more: a letter of two
+// bytes in the list counts one in the file.
+TEST_F(FavouritesFileTest, AppendFitsWhereTheReaderReadsTheFileBack) {
+  struct Case {
+    const char* name;
+    FavouritesItems (*items)();
+    std::string item;
+    bool fits;
+  };
+  // Two items and the one added, each with its CR LF, fill the limit exactly
+  // with a one-byte item; the letters alone put the list's UTF-8 past it.
+  constexpr std::size_t Letters = 16 * 1024 * 1024;
+  constexpr std::size_t Ascii = MaxFavouritesBytes - 6 - Letters - 1;
+  const auto full = [] {
+    std::string letters;
+    letters.reserve(2 * Letters);
+    while (letters.size() < 2 * Letters) letters += letters.empty() ? "я" : letters;
+    letters.resize(2 * Letters);
+    return FavouritesItems{std::string(Ascii, 'x'), letters};
+  };
+  const auto lines = [] {
+    FavouritesItems items;
+    for (std::size_t i = 0; i + 1 < MaxFavouritesItems; ++i) items.Append("");
+    return items;
+  };
+  const Case cases[] = {
+      {"the last line", lines, "", true},
+      {"a line too many",
+       [] {
+         FavouritesItems items;
+         for (std::size_t i = 0; i < MaxFavouritesItems; ++i) items.Append("");
+         return items;
+       },
+       "", false},
+      {"the last byte", full, "я", true},
+      {"a byte too many", full, "яя", false},
+  };
+  for (const Case& c : cases) {
+    FavouritesItems items = c.items();
+    EXPECT_EQ(FitsAfterAppend(items, c.item), c.fits) << c.name;
+    items.Append(c.item);
+    WriteFavouritesItems(PathText("form.sdd"), items);
+    if (c.fits) {
+      EXPECT_EQ(ReadFavouritesItems(PathText("form.sdd")).Size(), items.Size()) << c.name;
+    } else {
+      EXPECT_THROW(ReadFavouritesItems(PathText("form.sdd")), EFOpenError) << c.name;
+    }
+  }
+}
+
 // The file is read 64 KB at a time: a CR LF split between two reads is one
 // line end, so that a file of as many lines as the limit allows is read.
 TEST_F(FavouritesFileTest, CrLfAcrossTwoReadsEndsOneLine) {

@@ -103,9 +103,9 @@ TEST_F(FavouritesRecoveryTest, JournalIsOnDiskFromBeforeTheFirstRenameToAfterThe
     if (event.find(".tmp") == std::string::npos && event.find(".old") == std::string::npos)
       seen.push_back(event);
   }
-  EXPECT_EQ(seen, (Texts{"create .favourites.journal", "written .favourites.journal",
-                         "renamed form.sdd", "renamed form1.sdd", "renamed comm.sdd",
-                         "removed .favourites.journal"}));
+  EXPECT_EQ(seen,
+            (Texts{"create .favourites.journal", "written .favourites.journal", "renamed form.sdd",
+                   "renamed form1.sdd", "renamed comm.sdd", "removed .favourites.journal"}));
   EXPECT_EQ(Names(), (Texts{"comm.sdd", "form.sdd", "form1.sdd"}));
 
   files.Changed(FavouritesList::commin);
@@ -164,10 +164,8 @@ TEST_F(FavouritesRecoveryTest, JournalCutShortOrNamingOtherFilesChangesNothing) 
     void (*spoil)(const std::string& journal, const fs::path& dir);
   };
   const Case cases[] = {
-      {"cut short",
-       [](const std::string& journal, const fs::path&) {
-         fs::resize_file(journal, fs::file_size(journal) - 2);
-       }},
+      {"cut short", [](const std::string& journal,
+                       const fs::path&) { fs::resize_file(journal, fs::file_size(journal) - 2); }},
       {"another target",
        [](const std::string& journal, const fs::path& dir) {
          std::string text = ReadBytes(journal);

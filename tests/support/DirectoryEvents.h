@@ -16,8 +16,8 @@ class DirectoryEvents {
  public:
   explicit DirectoryEvents(const std::string& folder) {
     fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ >= 0 &&
-        ::inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE) < 0) {
+    if (fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(),
+                                        IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE) < 0) {
       ::close(fd_);
       fd_ = -1;
     }

@@ -46,8 +46,9 @@ bool FavouritesLock::IsStale() {
   const QString path = QString::fromStdString(path_);
   const QFileInfo info(path);
   if (!info.exists()) return false;
-  if (info.isDir()) return QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                               QDir::System);
+  if (info.isDir())
+    return QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                              QDir::System);
   qint64 pid = 0;
   QString host;
   QString program;

@@ -170,8 +170,7 @@ void TFav::FormCreate() {
   files_ = std::make_unique<FavouritesFiles>(FavDir);
   lock_ = std::make_unique<FavouritesLock>(FavDir);
   if (lock_->HeldByAnother()) {
-    files_->KeepAsTheyAre(
-        HeldByAnotherProgramText(FavDir, lock_->OtherProcess(), lock_->Path()));
+    files_->KeepAsTheyAre(HeldByAnotherProgramText(FavDir, lock_->OtherProcess(), lock_->Path()));
   } else if (lock_->BlockedByAFolder()) {
     files_->KeepAsTheyAre(LockIsAFolderText(lock_->Path()));
   } else if (lock_->Held()) {
@@ -202,9 +201,9 @@ void TFav::FormDestroy() {
 
 void TFav::addfClick() {
   // An entry whose file the next start could not read is refused.
-  for (auto [list, edit] : {std::pair{FavouritesList::form, fr1_},
-                            std::pair{FavouritesList::form1, fr2_},
-                            std::pair{FavouritesList::commin, comm_}}) {
+  for (auto [list, edit] :
+       {std::pair{FavouritesList::form, fr1_}, std::pair{FavouritesList::form1, fr2_},
+        std::pair{FavouritesList::commin, comm_}}) {
     if (!FitsAfterAppend(ListOf(list).Texts(), edit->text().toStdString())) {
       Messages().ShowMessageBox(FavouritesAddRefusedText(files_->PathOf(list)),
                                 MessageKind::Warning);

@@ -2,6 +2,8 @@
 // directory for each test: its controls, the owner-drawn pick lists, add,
 // delete, choosing, activation, OK into two formula fields, the files at
 // start and end, and the failures it reports.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +26,9 @@
 #include <QTest>
 #include <memory>
 
+#include "DirectoryEvents.h"
+#include "favourites/FavouritesFile.h"
+#include "favourites/FavouritesFiles.h"
 #include "gui/favourites/FavItemDelegate.h"
 #include "gui/favourites/FavItemModel.h"
 #include "gui/favourites/FavPickList.h"
@@ -836,6 +841,144 @@ class TFavTest : public QObject {
     QCOMPARE(holder, QCoreApplication::applicationPid());
     End();
     QVERIFY(!QFileInfo::exists(lockPath));
+  }
+
+  // A lock that no running program holds is taken over: one naming no
+  // process (empty, garbage) once it is a few seconds old, and an empty
+  // folder. A nameless one just made may be a program taking its lock; a
+  // folder with files is the user's. Both keep the files as they are, and
+  // the notice names the lock file.
+  void lockThatNoProgramHolds_data() {
+    QTest::addColumn<QByteArray>(
+        "bytes");                  // "<folder>", "<folder with a file>", or the lock's bytes
+    QTest::addColumn<int>("age");  // seconds
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("empty, a minute old") << QByteArray() << 60 << true;
+    QTest::newRow("garbage, a minute old") << QByteArray("\x01\xFFjunk\n\n") << 60 << true;
+    QTest::newRow("an empty folder") << QByteArray("<folder>") << 60 << true;
+    QTest::newRow("empty, just made") << QByteArray() << 0 << false;
+    QTest::newRow("a folder with a file") << QByteArray("<folder with a file>") << 60 << false;
+  }
+  void lockThatNoProgramHolds() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, age);
+    QFETCH(bool, taken);
+    const QString lockPath = Path(FavouritesLock::FileName);
+    const bool folder = bytes.startsWith("<folder");
+    if (folder) {
+      QVERIFY(QDir().mkdir(lockPath));
+      if (bytes.contains("file")) WriteBytes(lockPath + "/notes", "mine");
+    } else {
+      WriteBytes(lockPath, bytes);
+    }
+    const QDateTime made = QDateTime::currentDateTime().addSecs(-age);
+    const timespec times[2] = {{made.toSecsSinceEpoch(), 0}, {made.toSecsSinceEpoch(), 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), times, 0), 0);
+
+    TFav& fav = Start();
+    fav.fr1()->setText(QStringLiteral("x"));
+    fav.addfClick();
+    const std::string lock =
+        QDir(dir_->path()).canonicalPath().toStdString() + "/" + FavouritesLock::FileName;
+    if (taken) {
+      QVERIFY(sink_.Messages().empty());
+      QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\r\n"));
+      QLockFile probe(lockPath);
+      qint64 holder = 0;
+      QString host;
+      QString program;
+      QVERIFY(probe.getLockInfo(&holder, &host, &program));
+      QCOMPARE(holder, QCoreApplication::applicationPid());
+      End();
+      QVERIFY(!QFileInfo::exists(lockPath));
+    } else {
+      QCOMPARE(sink_.Messages().size(), std::size_t(1));
+      const std::string expected =
+          folder ? LockIsAFolderText(lock) : HeldByAnotherProgramText(FavDir, 0, lock);
+      QVERIFY(sink_.Messages()[0] == RecordingMessageSink::Box(MessageKind::Warning, expected));
+      QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray());
+      End();
+      QCOMPARE(QFileInfo(lockPath).isDir(), folder);
+      QVERIFY(QFileInfo::exists(lockPath));
+    }
+  }
+
+  // An add that would make a file longer than the next start reads (here a
+  // line more than 1 000 000) is refused: nothing is added or written, and a
+  // delete makes room again.
+  void addThatTheNextStartCouldNotReadIsRefused() {
+    const QByteArray full = QByteArray("\r\n").repeated(int(MaxFavouritesItems));
+    WriteBytes(Path("form.sdd"), full);
+    TFav& fav = Start();
+    fav.fr1()->setText(QStringLiteral("one too many"));
+    fav.addfClick();
+    QCOMPARE(fav.form()->count(), int(MaxFavouritesItems));
+    QCOMPARE(fav.form1()->count() + fav.commin()->count(), 0);
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QVERIFY(sink_.Messages()[0] ==
+            RecordingMessageSink::Box(
+                MessageKind::Warning,
+                FavouritesAddRefusedText(QDir(dir_->path()).canonicalPath().toStdString() +
+                                         "/form.sdd")));
+    QVERIFY(ReadBytes(Path("form.sdd")) == full);
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray());
+
+    fav.delClick();
+    fav.addfClick();
+    QCOMPARE(fav.form()->count(), int(MaxFavouritesItems));
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QCOMPARE(ReadBytes(Path("comm.sdd")), QByteArray("\r\n"));
+  }
+
+  // Started in a working directory that was deleted: the start says so in
+  // Russian, and the first change, once, that nothing can be kept.
+  void deletedWorkingDirectoryIsSaidAndNothingKept() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("gone")));
+    QVERIFY(QDir::setCurrent(Path("gone")));
+    QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("gone")));
+    TFav& fav = Start();
+    const std::string reason = "No such file or directory";
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QVERIFY(sink_.Messages()[0] == RecordingMessageSink::Report(NoWorkingDirectoryText(reason)));
+    fav.fr1()->setText(QStringLiteral("x"));
+    fav.addfClick();
+    fav.addfClick();
+    fav.delClick();
+    QCOMPARE(fav.form()->count(), 1);
+    QCOMPARE(sink_.Messages().size(), std::size_t(2));
+    QVERIFY(sink_.Messages()[1] ==
+            RecordingMessageSink::Box(MessageKind::Warning, NoWorkingDirectoryNotice(reason)));
+    End();
+    QCOMPARE(sink_.Messages().size(), std::size_t(2));
+  }
+
+  // What the end writes is in the files before the lock goes, the journal of
+  // the save removed before it too: no second program can take the lock and
+  // read the files while they change.
+  void endWritesTheFilesBeforeTheLockGoes() {
+    WriteThreeEntries();
+    TFav& fav = Start();
+    // An add that cannot be saved: the end saves it.
+    QVERIFY(QFile::remove(Path("form1.sdd")));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("form1.sdd")));
+    QTest::mouseClick(fav.addf(), Qt::LeftButton);
+    QCOMPARE(sink_.Messages().size(), std::size_t(1));
+    QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("form1.sdd")));
+    WriteBytes(Path("form1.sdd"), "cos(x)\r\n\r\n1\r\n");
+
+    DirectoryEvents events(dir_->path().toStdString());
+    QVERIFY(events.Watching());
+    End();
+    QStringList order;
+    for (const std::string& event : events.Take()) {
+      const QString text = QString::fromStdString(event);
+      if (text.startsWith(QStringLiteral("renamed ")) ||
+          text.startsWith(QStringLiteral("removed .favourites")))
+        order << text;
+    }
+    QCOMPARE(order, (QStringList{"renamed form.sdd", "renamed form1.sdd", "renamed comm.sdd",
+                                 "removed .favourites.journal", "removed .favourites.lock"}));
+    QCOMPARE(ReadBytes(Path("form1.sdd")), QByteArray("cos(x)\r\n\r\n1\r\n\r\n"));
   }
 };
 
