@@ -9,6 +9,12 @@
 #     next start takes it over and saves its own entry.
 #   The X server goes away: Qt ends the program with status 1; the entry is
 #     on disk.
+#   SIGKILL between the renames of a save (each rename held up 1 s by
+#     strace): the next start completes the save, so that the three files
+#     hold the new entry, says so once, and leaves nothing of the killed
+#     program behind.
+#   SIGTERM while the favourites cannot be saved (an error box open): the
+#     program ends at once with 143 and says on standard error what is lost.
 #
 # usage: FavouritesEndTest.sh TRACELON
 set -euo pipefail
@@ -16,9 +22,9 @@ set -euo pipefail
 tracelon=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 lock_name=.favourites.lock
 
-for tool in Xvfb xdotool; do
+for tool in Xvfb xdotool strace; do
   if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is not installed (Debian: xvfb, xdotool)" >&2
+    echo "FAIL: $tool is not installed (Debian: xvfb, xdotool, strace)" >&2
     exit 1
   fi
 done
@@ -52,16 +58,30 @@ source "$(dirname "$0")/../support/VirtualScreen.sh"
 start_display() { start_virtual_screen "$work"; }
 stop_display() { stop_virtual_screen; }
 
-# Starts the program in folder $1, with the environment's settings $2...
-start_program() {
+# Starts the program in folder $1, with the environment's settings and the
+# command it runs under $2...; launch_program does not wait for its window.
+launch_program() {
   local dir=$1
   shift
   (cd "$dir" && exec env -u QT_QPA_PLATFORM LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb "$@" "$tracelon") \
     >"$dir/app.log" 2>&1 &
   app_pid=$!
+}
+wait_main_window() {
   main_window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tracelon   v\.1\.8$' |
     head -n1) || fail "the main window did not appear"
   [[ -n $main_window ]] || fail "the main window did not appear"
+}
+start_program() {
+  launch_program "$@"
+  wait_main_window
+}
+
+# Waits for a message box titled $1 and sets box.
+wait_box() {
+  box=$(timeout 30 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1) ||
+    fail "no box \"$1\" appeared"
+  [[ -n $box ]] || fail "no box \"$1\" appeared"
 }
 
 # Opens the favourites window with ">" and adds formula $1 with comment $2.
@@ -171,3 +191,60 @@ expect_file "$dir/form.sdd" 'cos(x)\r\n'
 expect_file "$dir/form1.sdd" '\r\n'
 expect_file "$dir/comm.sdd" 'no display\r\n'
 echo "X server gone: status 1, the added entry is on disk"
+
+case_name="SIGKILL between renames"
+dir="$work/RENAMES"
+mkdir "$dir"
+printf 'sin(x)\r\n' >"$dir/form.sdd"
+printf '\r\n' >"$dir/form1.sdd"
+printf 'wave\r\n' >"$dir/comm.sdd"
+start_display
+# Every rename returns only a second after it is done: the kill falls after
+# the first rename of the save, before the second.
+start_program "$dir" strace -f -qq -o /dev/null -e trace=rename,renameat,renameat2 \
+  -e inject=rename,renameat,renameat2:delay_exit=1000000
+tracee=$(pgrep -P "$app_pid" -x tracelon) || fail "no program under strace"
+add_entry "x^2" "killed"
+expect_file "$dir/form.sdd" 'sin(x)\r\nx^2\r\n'
+kill -KILL "$tracee"
+wait_program
+[[ $(od -An -c <"$dir/comm.sdd") == "$(printf 'wave\r\n' | od -An -c)" ]] ||
+  fail "the kill came after the last rename: nothing to recover"
+[[ -f $dir/.favourites.journal ]] || fail "the killed save left no journal"
+# A temporary file of the killed program that no journal names: a kill
+# while the texts were being written.
+printf 'half a file' >"$dir/.comm.sdd.$tracee-5.tmp"
+launch_program "$dir"
+wait_box Information
+expect_file "$dir/form.sdd" 'sin(x)\r\nx^2\r\n'
+expect_file "$dir/form1.sdd" '\r\n\r\n'
+expect_file "$dir/comm.sdd" 'wave\r\nkilled\r\n'
+left=$(cd "$dir" && ls -A | grep -v '^app.log$' | sort | tr '\n' ' ')
+[[ $left == ".favourites.lock comm.sdd form.sdd form1.sdd " ]] || fail "left behind: $left"
+xdotool windowfocus --sync "$box" key Return
+wait_main_window
+kill -TERM "$app_pid"
+wait_program
+(( status == 143 )) || fail "exit status $status after the recovery, expected 143"
+grep -qF "Сохранение доведено до конца" "$dir/app.log" && fail "the box was also written out"
+stop_display
+echo "SIGKILL between renames: the next start completed the save and said so"
+
+case_name="SIGTERM with the favourites unsaved"
+dir="$work/UNSAVED"
+mkdir "$dir"
+start_display
+start_program "$dir"
+rm "$dir/form1.sdd"
+mkdir "$dir/form1.sdd"
+add_entry "tg(x)" "lost"
+wait_box Tracelon
+kill -TERM "$app_pid"
+wait_program
+(( status == 143 )) || fail "exit status $status, expected 143"
+grep -qF "Изменения избранного, не попавшие в файлы, потеряны." "$dir/app.log" ||
+  fail "standard error does not say what is lost"
+expect_file "$dir/form.sdd" ''
+[[ ! -e $dir/$lock_name ]] || fail "the lock is still there: the windows were not destroyed"
+stop_display
+echo "SIGTERM with the favourites unsaved: status 143 at once, what is lost on standard error"
