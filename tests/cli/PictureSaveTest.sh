@@ -65,9 +65,13 @@ expect_only "$work/limit" "file-size limit" old.png
 
 # A full disk, the plot's picture smaller than any buffer a library holds
 # back, and a chart of a root search.
-if root; then
-  mkdir "$work/full"
-  mount -t tmpfs -o size=64k tmpfs "$work/full" && mounted=$work/full
+mkdir "$work/full"
+if ! root; then
+  skip "full disk"
+elif ! mount -t tmpfs -o size=64k tmpfs "$work/full"; then
+  echo "SKIP: full disk: no tmpfs could be mounted"
+else
+  mounted=$work/full
   old_file "$work/full/old.png"
   old_file "$work/full/chart-1.png"
   dd if=/dev/zero of="$work/full/filler" bs=1k 2>/dev/null
@@ -80,8 +84,6 @@ if root; then
   expect_old "$work/full/chart-1.png" "full disk, chart"
   expect_only "$work/full" "full disk" chart-1.png filler old.png
   umount "$work/full" && mounted=
-else
-  skip "full disk"
 fi
 
 # An append-only old file: the new picture is written whole, but the rename
