@@ -4,19 +4,15 @@
 #include "canvas/ImageFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QImage>
 #include <QString>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 
+#include "SaveFolder.h"
 #include "canvas/Canvas.h"
 
 namespace tracelon {
@@ -24,25 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string OldBytes = "the old picture";
-
-class ImageFileTest : public ::testing::Test {
+class ImageFileTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tracelon-image-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    old = (dir / "plot.png").string();
-    std::ofstream(old) << OldBytes;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
   // The files of the folder: only those the test made, none left beside them.
-  int Files() const { return static_cast<int>(std::distance(fs::directory_iterator(dir), {})); }
+  int Files() const { return static_cast<int>(Names(dir).size()); }
 
   // A picture of noise, which no PNG compresses below some hundred kilobytes.
   static QImage Noise() {
@@ -52,9 +33,6 @@ class ImageFileTest : public ::testing::Test {
       for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, random() & 0xFFFFFF);
     return image;
   }
-
-  fs::path dir;
-  std::string old;
 };
 
 TEST_F(ImageFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
@@ -81,24 +59,17 @@ TEST_F(ImageFileTest, FailuresLeaveTheOldFileAndNoTemporaryFile) {
   }
 }
 
-// A write that fails half-way, as on a full disk: the process may write no
-// file beyond 4 KB (which holds for root too). Run in a child process of its
-// own, which reports by its exit status.
+// A write that fails half-way, as on a full disk.
 TEST_F(ImageFileTest, WriteThatFailsHalfWayKeepsTheOldFile) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto saveUnderALimit = [this] {
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, SIG_IGN);
+  UnderAFileSizeLimit([this] {
     std::string failure;
     const bool saved = SavePngFile(Noise(), old, "график", failure);
     const std::string expected =
         "Не удалось сохранить график в файл «" + old + "»: файл не удалось записать (";
     const bool reported = failure.rfind(expected, 0) == 0 &&
                           failure.find("Прежний файл остался без изменений.") != std::string::npos;
-    std::_Exit(!saved && reported && Bytes(old) == OldBytes && Files() == 1 ? 0 : 1);
-  };
-  EXPECT_EXIT(saveUnderALimit(), ::testing::ExitedWithCode(0), "");
+    return !saved && reported && Bytes(old) == OldBytes && Files() == 1;
+  });
 }
 
 TEST_F(ImageFileTest, SavedFileReplacesTheOldOneWithItsPermissions) {

@@ -7,63 +7,35 @@
 #include "canvas/WholeFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "FileFailures.h"
+#include "SaveFolder.h"
 
 namespace tracelon {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string OldBytes = "the old file";
 const std::string Kept = " Прежний файл остался без изменений.";
 
 // Smaller than any buffer a library might hold back until its last flush.
 QByteArray SmallBytes() { return QByteArray(5000, 'n'); }
 
-class WholeFileTest : public ::testing::Test {
+class WholeFileTest : public SaveFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tracelon-whole-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    old = (dir / "report.bin").string();
-    std::ofstream(old) << OldBytes;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  static std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  static std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
   static std::string Failure(const std::string& path, const std::string& reason) {
     return "Не удалось сохранить отчёт в файл «" + path + "»: " + reason + ".";
   }
-
-  fs::path dir;
-  std::string old;
 };
 
 // Nothing but a regular file is replaced, and no file is made in its place.
@@ -122,7 +94,7 @@ TEST_F(WholeFileTest, FileWithoutWriteBitsIsKept) {
   EXPECT_EQ(Bytes(old), OldBytes);
   EXPECT_EQ(fs::status(old).permissions() & fs::perms::mask,
             fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"report.bin"});
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"old.png"});
 }
 
 // Where no file was, nothing is said of one: the folder does not exist.
@@ -138,29 +110,24 @@ TEST_F(WholeFileTest, NoPreviousFileIsNotSaidToBeKept) {
 // stay. Run in a child process, which may be held to a file-size limit (the
 // superuser too) and reports by its exit status.
 TEST_F(WholeFileTest, WriteThatFailsKeepsTheOldFile) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const auto saveUnderALimit = [this] {
-    const rlimit limit{4096, 4096};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, SIG_IGN);
+  UnderAFileSizeLimit([this] {
     std::string failure;
     const bool saved = SaveWholeFile(SmallBytes(), old, "отчёт", failure);
     const bool said = failure == Failure(old, "файл не удалось записать (File too large)") + Kept;
-    std::_Exit(!saved && said && Bytes(old) == OldBytes && Names(dir).size() == 1 ? 0 : 1);
-  };
-  EXPECT_EXIT(saveUnderALimit(), ::testing::ExitedWithCode(0), "");
+    return !saved && said && Bytes(old) == OldBytes && Names(dir).size() == 1;
+  });
 
   fs::create_directory(dir / "full");
   SmallTmpfs disk((dir / "full").string());
   if (!disk.Mounted()) GTEST_SKIP() << "the full disk: " << disk.Why();
-  const std::string onDisk = (dir / "full" / "report.bin").string();
+  const std::string onDisk = (dir / "full" / "old.png").string();
   std::ofstream(onDisk) << OldBytes;
   ASSERT_TRUE(disk.Fill("filler"));
   std::string failure;
   EXPECT_FALSE(SaveWholeFile(SmallBytes(), onDisk, "отчёт", failure));
   EXPECT_EQ(failure, Failure(onDisk, "файл не удалось записать (No space left on device)") + Kept);
   EXPECT_EQ(Bytes(onDisk), OldBytes);
-  EXPECT_EQ(Names(dir / "full"), (std::vector<std::string>{"filler", "report.bin"}));
+  EXPECT_EQ(Names(dir / "full"), (std::vector<std::string>{"filler", "old.png"}));
 }
 
 // The bytes are written, but the new file cannot take the old one's place:
@@ -175,7 +142,7 @@ TEST_F(WholeFileTest, RenameThatFailsKeepsTheOldFile) {
                              "permitted)") +
                          Kept);
   EXPECT_EQ(Bytes(old), OldBytes);
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"report.bin"});
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"old.png"});
 }
 
 // A replaced file keeps its permissions and its owner; a link stays a link
@@ -198,7 +165,7 @@ TEST_F(WholeFileTest, ReplacedFileKeepsItsPermissionsOwnerAndLink) {
   if (root) {
     EXPECT_EQ(info.st_uid, 65534u);
   }
-  EXPECT_EQ(Names(dir), (std::vector<std::string>{"link.bin", "report.bin"}));
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"link.bin", "old.png"}));
 
   const std::string made = (dir / "new.bin").string();
   const mode_t mask = ::umask(022);

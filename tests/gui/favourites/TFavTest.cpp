@@ -136,6 +136,25 @@ class TFavTest : public QObject {
     return {fav.fr1()->text(), fav.fr2()->text(), fav.comm()->text()};
   }
 
+  // Starts over a lock that no running program holds: it is taken over, the
+  // first add is saved without a word, and the end releases it.
+  void StartAndExpectTheLockTakenOver() {
+    const QString lockPath = Path(FavouritesLock::FileName);
+    TFav& fav = Start();
+    fav.fr1()->setText(QStringLiteral("x"));
+    fav.addfClick();
+    QVERIFY(sink_.Messages().empty());
+    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\r\n"));
+    QLockFile probe(lockPath);
+    qint64 holder = 0;
+    QString host;
+    QString program;
+    QVERIFY(probe.getLockInfo(&holder, &host, &program));
+    QCOMPARE(holder, QCoreApplication::applicationPid());
+    End();
+    QVERIFY(!QFileInfo::exists(lockPath));
+  }
+
  private slots:
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
@@ -828,19 +847,7 @@ class TFavTest : public QObject {
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     QVERIFY(QFileInfo::exists(lockPath));
 
-    TFav& fav = Start();
-    fav.fr1()->setText(QStringLiteral("x"));
-    fav.addfClick();
-    QVERIFY(sink_.Messages().empty());
-    QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\r\n"));
-    QLockFile probe(lockPath);
-    qint64 holder = 0;
-    QString host;
-    QString program;
-    QVERIFY(probe.getLockInfo(&holder, &host, &program));
-    QCOMPARE(holder, QCoreApplication::applicationPid());
-    End();
-    QVERIFY(!QFileInfo::exists(lockPath));
+    StartAndExpectTheLockTakenOver();
   }
 
   // A lock that no running program holds is taken over: one naming no
@@ -875,23 +882,14 @@ class TFavTest : public QObject {
     const timespec times[2] = {{made.toSecsSinceEpoch(), 0}, {made.toSecsSinceEpoch(), 0}};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lockPath).constData(), times, 0), 0);
 
-    TFav& fav = Start();
-    fav.fr1()->setText(QStringLiteral("x"));
-    fav.addfClick();
-    const std::string lock =
-        QDir(dir_->path()).canonicalPath().toStdString() + "/" + FavouritesLock::FileName;
     if (taken) {
-      QVERIFY(sink_.Messages().empty());
-      QCOMPARE(ReadBytes(Path("form.sdd")), QByteArray("x\r\n"));
-      QLockFile probe(lockPath);
-      qint64 holder = 0;
-      QString host;
-      QString program;
-      QVERIFY(probe.getLockInfo(&holder, &host, &program));
-      QCOMPARE(holder, QCoreApplication::applicationPid());
-      End();
-      QVERIFY(!QFileInfo::exists(lockPath));
+      StartAndExpectTheLockTakenOver();
     } else {
+      TFav& fav = Start();
+      fav.fr1()->setText(QStringLiteral("x"));
+      fav.addfClick();
+      const std::string lock =
+          QDir(dir_->path()).canonicalPath().toStdString() + "/" + FavouritesLock::FileName;
       QCOMPARE(sink_.Messages().size(), std::size_t(1));
       const std::string expected =
           folder ? LockIsAFolderText(lock) : HeldByAnotherProgramText(FavDir, 0, lock);
