@@ -123,11 +123,13 @@ const char* FavouritesFiles::FileName(FavouritesList list) {
 
 const std::string& FavouritesFiles::Dir() const { return dir_; }
 
-std::string FavouritesFiles::JournalPath() const {
+std::string FavouritesFiles::InDir(const char* name) const {
   std::string path = dir_;
   if (!path.empty() && path.back() != '/') path += '/';
-  return path + JournalName;
+  return path + name;
 }
+
+std::string FavouritesFiles::JournalPath() const { return InDir(JournalName); }
 
 FavouritesFiles::RecoveryNotice FavouritesFiles::Recover() {
   std::vector<std::string> targets;
@@ -189,11 +191,7 @@ void FavouritesFiles::RemoveLeftovers() const {
   }
 }
 
-std::string FavouritesFiles::PathOf(FavouritesList list) const {
-  std::string path = dir_;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + FileName(list);
-}
+std::string FavouritesFiles::PathOf(FavouritesList list) const { return InDir(FileName(list)); }
 
 void FavouritesFiles::ReadAll(const Loader& load) {
   for (FavouritesList list : ReadOrder) {

@@ -2,8 +2,10 @@
 // entry), "form1.sdd" (formula F2) and "comm.sdd" (the comment), line i of
 // each making entry i. They are written as one: a file whose list changed is
 // replaced only together with every other file whose list changed, or none
-// is. When the three cannot be kept in step this run (one of them could not
-// be read, or another program holds them), none is written at all.
+// is, and a journal beside them lets the next start finish or undo a save
+// that a killed program left half done. When the three cannot be kept in
+// step this run (one of them could not be read, or another program holds
+// them), none is written at all.
 #pragma once
 
 #include <array>
@@ -78,6 +80,7 @@ class FavouritesFiles {
   void WriteChanged(const Source& items, bool last = false);
 
  private:
+  std::string InDir(const char* name) const;
   void RemoveLeftovers() const;
 
   std::string dir_;

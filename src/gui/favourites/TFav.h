@@ -4,7 +4,9 @@
 // on OK. Every add and delete writes the files of the lists it changed, so
 // that what the user added survives however the program ends; the window
 // holds the directory's favourites lock from its creation to its end (a
-// second program in the same directory keeps the files as they are). Handlers
+// second program in the same directory keeps the files as they are); at its
+// creation, holding the lock, it finishes or undoes a save that a killed
+// program left half done and tells the user so. Handlers
 // keep the names of the events they serve; the window's connections run each
 // of them guarded, so no failure reaches Qt's event loop.
 #pragma once
