@@ -1,5 +1,6 @@
 #include "cli/RootsCommand.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -53,12 +54,13 @@ constexpr std::chrono::seconds ChartTime{4};
 
 // FILE with the bracket's number before its extension: "chart.png" gives
 // "chart-1.png", "chart" gives "chart-1". Only the last part of the path
-// counts, so that a folder with a dot in its name stays as it is.
+// counts, so that a folder with a dot in its name stays as it is, and a dot
+// that begins it starts no extension: ".png" gives ".png-1", in any folder.
 std::string NumberedPath(const std::string& path, int number) {
   const size_t slash = path.find_last_of('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = path.find_last_of('.');
-  const bool extension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const bool extension = dot != std::string::npos && dot > name;
   const std::string suffix = "-" + std::to_string(number);
   return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
 }
@@ -67,6 +69,15 @@ std::string NumberedPath(const std::string& path, int number) {
 // cannot be written. False when not every bracket got its chart.
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
                  std::ostream& err) {
+  // A name without a file to number, none or a folder's, is refused as it is
+  // for --png, brackets or none: the save refuses it, in its own words,
+  // before it writes anything.
+  if (path.empty() || path.back() == '/' || QFileInfo(QString::fromStdString(path)).isDir()) {
+    std::string failure;
+    SavePngFile(QImage(), path, "диаграмму", failure);
+    err << "tracelon roots: " << failure << '\n';
+    return false;
+  }
   const std::vector<BracketTrace>& traces = search.Traces();
   size_t count = std::min(traces.size(), ChartLimit);
   WorkBudget budget(WorkLimit{ChartTime, {}});
