@@ -57,6 +57,13 @@ std::string Wrapped(const std::string& text, std::size_t indent, std::size_t at)
 
 bool IsHelpOption(const std::string& argument) { return argument == "-h" || argument == "--help"; }
 
+char SeparatorArgument(const std::string& value) {
+  if (value != "," && value != ".") {
+    throw std::invalid_argument("--separator must be , or ., not '" + value + "'");
+  }
+  return value[0];
+}
+
 std::string UsageLines(const std::string& prefix, const std::string& usage) {
   // The pieces to keep whole: the words outside brackets, the bracketed
   // groups with what they hold.

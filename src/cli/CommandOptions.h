@@ -103,4 +103,8 @@ std::string UsageLines(const std::string& prefix, const std::string& usage);
 // -h and --help.
 bool IsHelpOption(const std::string& argument);
 
+// The value of --separator, "," or "." as a character; raises
+// std::invalid_argument for any other.
+char SeparatorArgument(const std::string& value);
+
 }  // namespace tracelon

@@ -28,15 +28,11 @@ CommandOptions EvalOptionTable(EvalOptions& options) {
       "it. An X that is no number is refused before any line is printed. The values\n"
       "take at most 10 seconds: the lines done are printed, then a warning, and the\n"
       "status is 1.\n");
-  table.Value("--separator", SeparatorValue,
-              "The decimal separator of every X and value, \",\" or \".\"; the user's "
-              "locale's unless given.",
-              [&options](const std::string& value) {
-                if (value != "," && value != ".") {
-                  throw std::invalid_argument("--separator must be , or ., not '" + value + "'");
-                }
-                options.separator = value[0];
-              });
+  table.Value(
+      "--separator", SeparatorValue,
+      "The decimal separator of every X and value, \",\" or \".\"; the user's "
+      "locale's unless given.",
+      [&options](const std::string& value) { options.separator = SeparatorArgument(value); });
   table.Operands("FORMULA X [X ...]", [&options](std::vector<std::string> operands) {
     options.operands = std::move(operands);
   });

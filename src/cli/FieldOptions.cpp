@@ -68,12 +68,7 @@ void FieldOptions::AddTo(CommandOptions& options) {
   options.Value("--separator", SeparatorValue,
                 "The decimal separator of the numbers read and written, \",\" or \".\"; the "
                 "user's locale's unless given.",
-                [this](const std::string& value) {
-                  if (value != "," && value != ".") {
-                    throw std::invalid_argument("--separator must be , or ., not '" + value + "'");
-                  }
-                  separator_ = value[0];
-                });
+                [this](const std::string& value) { separator_ = SeparatorArgument(value); });
 }
 
 bool FieldOptions::Take(const std::vector<std::string>& args, std::size_t& index) {
