@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "cli/CommandOptions.h"
@@ -45,9 +47,11 @@ std::string Help() {
   std::string help = Usage() +
                      "\nWithout arguments Tracelon opens its main window, which needs a display."
                      "\nThe commands do the windows' work without windows or a display:\n";
+  std::size_t width = 0;
+  for (const Command& command : Commands) width = std::max(width, std::strlen(command.name));
   for (const Command& command : Commands) {
     help += "  " + std::string(command.name) +
-            std::string(8 - std::string(command.name).size(), ' ') + command.summary + '\n';
+            std::string(width + 3 - std::strlen(command.name), ' ') + command.summary + '\n';
   }
   help +=
       "\ntracelon COMMAND --help (or -h) prints the options of a command; man tracelon\n"

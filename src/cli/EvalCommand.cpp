@@ -88,6 +88,7 @@ int RunEvalCommand(const std::vector<std::string>& args, std::ostream& out, std:
   StderrMessageSink messages(err, "Tracelon");
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (budget.Tick()) {
+      out.flush();  // the lines done before the warning
       messages.ShowMessageBox(WorkSpentText(i, points.size()), MessageKind::Warning);
       break;
     }

@@ -43,6 +43,13 @@ struct Options {
   std::optional<std::string> chart;
 };
 
+// The texts of h, epsilon and the decimals when the analysis window starts,
+// written with the separator in use.
+std::array<std::string, 3> DesignTexts() {
+  const std::string zero = std::string("0") + DecimalSeparator();
+  return {zero + "05", zero + "001", "4"};
+}
+
 // The size of every chart that --chart writes.
 constexpr int ChartWidth = 800;
 constexpr int ChartHeight = 400;
@@ -115,16 +122,18 @@ CommandOptions RootsOptionTable(Options& options) {
       "as \"TITLE: TEXT\". The plotting and the search together work for at most 10\n"
       "seconds. The status is 1 when a box was shown or a file could not be written.\n");
   options.fields.AddTo(table);
-  const std::string zero = std::string("0") + DecimalSeparator();
+  const std::array<std::string, 3> design = DesignTexts();
   const auto text = [](std::optional<std::string>& into) {
     return [&into](const std::string& value) { into = value; };
   };
   table
-      .Value("--h", TextValue, "The step h of the scan; " + zero + "05 unless given.",
+      .Value("--h", TextValue, "The step h of the scan; " + design[0] + " unless given.",
              text(options.h))
-      .Value("--epsilon", TextValue, "The tolerance of both methods; " + zero + "001 unless given.",
+      .Value("--epsilon", TextValue,
+             "The tolerance of both methods; " + design[1] + " unless given.",
              text(options.epsilon))
-      .Value("--decimals", TextValue, "The decimals the results are rounded to; 4 unless given.",
+      .Value("--decimals", TextValue,
+             "The decimals the results are rounded to; " + design[2] + " unless given.",
              text(options.decimals))
       .Switch("--no-marks", "Marks no root on the plot.", [&options] { options.marks = false; })
       .Switch(
@@ -152,11 +161,11 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
   if (const auto status = arguments.Read(args, out, err)) return *status;
   if (options.chart && !options.steps) return arguments.Refuse("--chart needs --steps", err);
   options.fields.ApplySeparator();
-  const std::string zero = std::string("0") + DecimalSeparator();
 
   TableHost table;
-  table.texts = {options.h.value_or(zero + "05"), options.epsilon.value_or(zero + "001"),
-                 options.decimals.value_or("4")};
+  const std::array<std::string, 3> design = DesignTexts();
+  table.texts = {options.h.value_or(design[0]), options.epsilon.value_or(design[1]),
+                 options.decimals.value_or(design[2])};
   table.marks = options.marks;
 
   HeadlessGui gui;
