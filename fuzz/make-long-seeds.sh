@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Writes the long seeds of the formula fuzz targets: texts as long as a
-# formula field holds (32 767 characters) or a good part of it, in the shapes
-# whose cost grows with their length: long sums, deep nesting, chains of
-# quotients, digit runs, runs of bars, chains of function names, many x in one
-# number. Mutating short seeds alone grows inputs only slowly, so without
-# these the fuzzers would hardly meet a field-long text.
+# Writes the long seeds of the fuzz targets. For the formula targets: texts
+# as long as a formula field holds (32 767 characters) or a good part of it,
+# in the shapes whose cost grows with their length: long sums, deep nesting,
+# chains of quotients, digit runs, runs of bars, chains of function names,
+# many x in one number. For the favourites target: files that run past the
+# 64 KiB pieces the reader takes at a time, with a line end, a CR LF split
+# between two pieces, a NUL or a long line where one piece ends. Mutating
+# short seeds alone grows inputs only slowly, so without these the fuzzers
+# would hardly meet a field-long text or a second piece of a file.
 #
-# The files are committed in fuzz/corpus/formula/long-* and
-# fuzz/corpus/compiled_formula/long-*; run this again after changing a shape
-# here. No file exceeds 32 767 bytes, the length the fuzzers are run with.
+# The files are committed in fuzz/corpus/formula/long-*,
+# fuzz/corpus/compiled_formula/long-* and fuzz/corpus/favourites/long-*; run
+# this again after changing a shape here. No formula seed exceeds 32 767
+# bytes, the length the formula fuzzers are run with.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -43,7 +47,7 @@ put() {
   fi
 }
 
-rm -f corpus/formula/long-* corpus/compiled_formula/long-*
+rm -f corpus/formula/long-* corpus/compiled_formula/long-* corpus/favourites/long-*
 
 # The compiled target's x: 3 with the comma, 0.5 with the point, as text. The
 # quotients of the chain of x: at 3 fall far below 1e-13, where results round
@@ -67,3 +71,23 @@ seed name-groups "$point" "$(repeat 'arctg(' 1000)x"
 seed x-run "$comma" "$(repeat x 4096)"
 seed powers "$point" "$(repeat 'x^' 2000)x"
 seed pi-products "$comma" "$(repeat 'pi*' 2000)x"
+
+# The favourites: the reader takes a file 65 536 bytes at a time.
+piece=65536
+# favourite NAME PART...: the file NAME of the parts, each a text with
+# escapes (\r, \n, \0, \321), written one after another.
+favourite() {
+  local name=$1
+  shift
+  local part
+  for part in "$@"; do printf '%b' "$part"; done > "corpus/favourites/long-$name"
+}
+# A line of the Windows-1251 letters of "Синус" and a CR LF: 7 bytes, so
+# that the lines end at every place of a piece in turn.
+sinus='\321\350\355\363\361\r\n'
+favourite crlf-across-pieces "$(repeat a $((piece - 1)))" '\r\n' 'b\r\n'
+favourite cr-ends-a-piece "$(repeat a $((piece - 1)))" '\r' 'b\nc'
+favourite lines-across-pieces "$(repeat "$sinus" 20000)"
+favourite nul-in-second-piece "$(repeat 'x^2\r\n' 14000)" '\0' 'after\r\n'
+favourite one-long-line "$(repeat '\321\350a' 50000)"
+favourite empty-lines "$(repeat '\n' 100000)"

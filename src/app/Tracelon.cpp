@@ -3,15 +3,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/Program.h"
 #include "app/UserLocale.h"
-#include "cli/EvalCommand.h"
-#include "cli/PlotCommand.h"
-#include "cli/RootsCommand.h"
+#include "cli/CommandLine.h"
 #include "numeric/NumericText.h"
 
 namespace {
@@ -28,14 +25,6 @@ void KeepStandardStreamsTaken() {
   }
 }
 
-int PrintUsage() {
-  std::fputs("usage: tracelon\n", stderr);
-  std::fprintf(stderr, "       %s\n", tracelon::EvalCommandUsage());
-  std::fprintf(stderr, "       %s\n", tracelon::PlotCommandUsage());
-  std::fprintf(stderr, "       %s\n", tracelon::RootsCommandUsage());
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,8 +37,5 @@ int main(int argc, char** argv) {
   // Every command reads and writes numbers with the user's decimal separator
   // unless its --separator names another.
   tracelon::SetDecimalSeparator(tracelon::LocaleDecimalSeparator());
-  if (args[0] == "eval") return tracelon::RunEvalCommand({args.begin() + 1, args.end()});
-  if (args[0] == "plot") return tracelon::RunPlotCommand({args.begin() + 1, args.end()});
-  if (args[0] == "roots") return tracelon::RunRootsCommand({args.begin() + 1, args.end()});
-  return PrintUsage();
+  return tracelon::RunCommandLine(args);
 }

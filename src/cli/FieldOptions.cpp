@@ -1,8 +1,10 @@
 #include "cli/FieldOptions.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
 
+#include "cli/CommandOptions.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
@@ -13,6 +15,28 @@ constexpr std::array<Field, 7> AllFields = {Field::xme,   Field::xmae, Field::ym
                                             Field::stepe, Field::fni,  Field::fni1};
 
 std::size_t Slot(Field field) { return static_cast<std::size_t>(field); }
+
+// The line of help of a field's option; `design` is the text the field
+// starts with.
+std::string FieldHelp(Field field, const std::string& design) {
+  switch (field) {
+    case Field::xme:
+      return "The lower bound of x, as typed into its field; " + design + " unless given.";
+    case Field::xmae:
+      return "The upper bound of x; " + design + " unless given.";
+    case Field::yme:
+      return "The lower bound of y; " + design + " unless given.";
+    case Field::ymae:
+      return "The upper bound of y; " + design + " unless given.";
+    case Field::stepe:
+      return "The tabulation step; " + design + " unless given.";
+    case Field::fni:
+      return "The formula F1, drawn in red; empty unless given.";
+    case Field::fni1:
+      return "The formula F2, drawn in blue; empty unless given, and then not drawn.";
+  }
+  return "";
+}
 
 }  // namespace
 
@@ -36,31 +60,21 @@ const char* FieldOptions::OptionName(Field field) {
   return "";
 }
 
-const char* FieldOptions::UsageText() {
-  return "[--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] [--step TEXT] "
-         "[--f1 TEXT] [--f2 TEXT] [--separator ,|.]";
+void FieldOptions::AddTo(CommandOptions& options) {
+  for (Field field : AllFields) {
+    options.Value(OptionName(field), TextValue, FieldHelp(field, DesignText(field)),
+                  [this, field](const std::string& text) { SetText(field, text); });
+  }
+  options.Value("--separator", SeparatorValue,
+                "The decimal separator of the numbers read and written, \",\" or \".\"; the "
+                "user's locale's unless given.",
+                [this](const std::string& value) { separator_ = SeparatorArgument(value); });
 }
 
 bool FieldOptions::Take(const std::vector<std::string>& args, std::size_t& index) {
-  const std::string& option = args.at(index);
-  if (option == "--separator") {
-    if (index + 1 >= args.size()) throw std::invalid_argument("--separator needs , or .");
-    const std::string& value = args[index + 1];
-    if (value != "," && value != ".") {
-      throw std::invalid_argument("--separator must be , or ., not '" + value + "'");
-    }
-    separator_ = value[0];
-    index += 2;
-    return true;
-  }
-  for (Field field : AllFields) {
-    if (option != OptionName(field)) continue;
-    if (index + 1 >= args.size()) throw std::invalid_argument(option + " needs a text");
-    texts_[Slot(field)] = args[index + 1];
-    index += 2;
-    return true;
-  }
-  return false;
+  CommandOptions options("", "");
+  AddTo(options);
+  return options.Take(args, index);
 }
 
 std::string FieldOptions::Text(Field field) const {

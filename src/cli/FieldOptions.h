@@ -19,8 +19,13 @@
 
 namespace tracelon {
 
+class CommandOptions;
+
 class FieldOptions {
  public:
+  // Adds the options above to a command's table, each with its help.
+  void AddTo(CommandOptions& options);
+
   // When args[index] is one of the options above, takes it with its value,
   // moves index past both and returns true; returns false (index unchanged)
   // for any other argument. Raises std::invalid_argument, with a message for
@@ -44,8 +49,6 @@ class FieldOptions {
 
   // "--x-from", "--x-to", "--y-from", "--y-to", "--step", "--f1", "--f2".
   static const char* OptionName(Field field);
-  // One usage line fragment listing the options above.
-  static const char* UsageText();
 
  private:
   std::array<std::optional<std::string>, 7> texts_;

@@ -1,11 +1,10 @@
 #include "cli/PlotCommand.h"
 
 #include <iostream>
-#include <optional>
-#include <stdexcept>
 
 #include "canvas/HeadlessGui.h"
 #include "cli/CommandLineHost.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
 #include "cli/StderrMessageSink.h"
@@ -14,38 +13,51 @@
 
 namespace tracelon {
 
-const char* PlotCommandUsage() {
-  return "tracelon plot [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
-         "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--segments] [--separator ,|.] --png FILE";
+namespace {
+
+struct PlotOptions {
+  FieldOptions fields;
+  bool segments = false;
+  std::string png;
+};
+
+CommandOptions PlotOptionTable(PlotOptions& options) {
+  CommandOptions table(
+      "tracelon plot",
+      "Runs the draw command \"Начертить\" as the main window would with the given\n"
+      "field texts, after its start-up picture, and writes the 550 x 300 plot box\n"
+      "to FILE as PNG. Message boxes go to standard error as \"TITLE: TEXT\". The\n"
+      "status is 1 when a box was shown or the file could not be written.\n");
+  options.fields.AddTo(table);
+  table
+      .Switch("--segments", "Draws the curves as joined segments, not single pixels.",
+              [&options] { options.segments = true; })
+      .Value("--png", FileValue, "The PNG file to write; replaced only by a whole picture.",
+             [&options](const std::string& file) { options.png = file; })
+      .Required();
+  return table;
+}
+
+}  // namespace
+
+std::string PlotCommandUsage() {
+  PlotOptions scratch;
+  return PlotOptionTable(scratch).Usage();
 }
 
 int RunPlotCommand(const std::vector<std::string>& args) {
-  FieldOptions fields;
-  bool segments = false;
-  std::optional<std::string> png;
-  try {
-    for (std::size_t i = 0; i < args.size();) {
-      if (fields.Take(args, i)) continue;
-      if (args[i] == "--segments") {
-        segments = true;
-        ++i;
-      } else if (args[i] == "--png") {
-        if (i + 1 >= args.size()) throw std::invalid_argument("--png needs a file name");
-        png = args[i + 1];
-        i += 2;
-      } else {
-        throw std::invalid_argument("unknown argument '" + args[i] + "'");
-      }
-    }
-    if (!png) throw std::invalid_argument("--png FILE is missing");
-  } catch (const std::invalid_argument& bad) {
-    std::cerr << "tracelon plot: " << bad.what() << "\nusage: " << PlotCommandUsage() << '\n';
-    return 2;
-  }
+  return RunPlotCommand(args, std::cout, std::cerr);
+}
+
+int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  PlotOptions options;
+  if (const auto status = PlotOptionTable(options).Read(args, out, err)) return *status;
+  FieldOptions& fields = options.fields;
+  const bool segments = options.segments;
   fields.ApplySeparator();
 
   HeadlessGui gui;
-  StderrMessageSink sink;
+  StderrMessageSink sink(err, "Tracelon");
   CommandLineHost host(fields, sink);
   PlotUnit unit;
   // The main window starts with the empty plot of its design ranges; the
@@ -60,11 +72,11 @@ int RunPlotCommand(const std::vector<std::string>& args) {
   RunGuarded(sink, [&] { DrawCommand(unit, host); });
 
   std::string failure;
-  if (!unit.dr.SavePng(*png, failure)) {
-    std::cerr << "tracelon plot: " << failure << '\n';
+  if (!unit.dr.SavePng(options.png, failure)) {
+    err << "tracelon plot: " << failure << '\n';
     return 1;
   }
-  if (!FinishOutput(std::cout, std::cerr, "tracelon plot")) return 1;
+  if (!FinishOutput(out, err, "tracelon plot")) return 1;
   return sink.AnyShown() ? 1 : 0;
 }
 

@@ -2,6 +2,7 @@
 // to a PNG file.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@ namespace tracelon {
 // to standard error as "TITLE: TEXT", the default error report as
 // "Tracelon: TEXT". Without --separator numbers are read and written with the
 // decimal separator of the user's locale. Returns 1 when any box was shown or
-// the file could not be written, 2 for bad arguments, else 0.
+// the file could not be written, 2 for bad arguments, else 0; with -h or
+// --help only prints the help (status 0).
 int RunPlotCommand(const std::vector<std::string>& args);
+int RunPlotCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The usage line of the command.
-const char* PlotCommandUsage();
+// The usage line of the command, without "usage: ".
+std::string PlotCommandUsage();
 
 }  // namespace tracelon

@@ -1,5 +1,6 @@
 #include "cli/RootsCommand.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -8,11 +9,11 @@
 #include <cstddef>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 
 #include "canvas/HeadlessGui.h"
 #include "canvas/ImageFile.h"
 #include "cli/CommandLineHost.h"
+#include "cli/CommandOptions.h"
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
 #include "cli/StderrMessageSink.h"
@@ -42,6 +43,13 @@ struct Options {
   std::optional<std::string> chart;
 };
 
+// The texts of h, epsilon and the decimals when the analysis window starts,
+// written with the separator in use.
+std::array<std::string, 3> DesignTexts() {
+  const std::string zero = std::string("0") + DecimalSeparator();
+  return {zero + "05", zero + "001", "4"};
+}
+
 // The size of every chart that --chart writes.
 constexpr int ChartWidth = 800;
 constexpr int ChartHeight = 400;
@@ -53,12 +61,13 @@ constexpr std::chrono::seconds ChartTime{4};
 
 // FILE with the bracket's number before its extension: "chart.png" gives
 // "chart-1.png", "chart" gives "chart-1". Only the last part of the path
-// counts, so that a folder with a dot in its name stays as it is.
+// counts, so that a folder with a dot in its name stays as it is, and a dot
+// that begins it starts no extension: ".png" gives ".png-1", in any folder.
 std::string NumberedPath(const std::string& path, int number) {
   const size_t slash = path.find_last_of('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
   const size_t dot = path.find_last_of('.');
-  const bool extension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const bool extension = dot != std::string::npos && dot > name;
   const std::string suffix = "-" + std::to_string(number);
   return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
 }
@@ -67,6 +76,15 @@ std::string NumberedPath(const std::string& path, int number) {
 // cannot be written. False when not every bracket got its chart.
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
                  std::ostream& err) {
+  // A name without a file to number, none or a folder's, is refused as it is
+  // for --png, brackets or none: the save refuses it, in its own words,
+  // before it writes anything.
+  if (path.empty() || path.back() == '/' || QFileInfo(QString::fromStdString(path)).isDir()) {
+    std::string failure;
+    SavePngFile(QImage(), path, "диаграмму", failure);
+    err << "tracelon roots: " << failure << '\n';
+    return false;
+  }
   const std::vector<BracketTrace>& traces = search.Traces();
   size_t count = std::min(traces.size(), ChartLimit);
   WorkBudget budget(WorkLimit{ChartTime, {}});
@@ -93,62 +111,61 @@ bool WriteCharts(const RootSearch& search, const std::string& path, Extended eps
   return true;
 }
 
-Options ParseOptions(const std::vector<std::string>& args) {
-  Options options;
-  const auto value = [&args](std::size_t& index) {
-    if (index + 1 >= args.size()) throw std::invalid_argument(args[index] + " needs a text");
-    index += 2;
-    return args[index - 1];
+CommandOptions RootsOptionTable(Options& options) {
+  CommandOptions table(
+      "tracelon roots",
+      "Runs \"Вычислить\" of the analysis window without windows: plots the formulas\n"
+      "as tracelon plot does, scans the x range with the step h for sign changes of\n"
+      "F1 - F2 and refines each bracket by bisection and by chords. Prints every row\n"
+      "of the results table as four cells separated by a tab (X1, X2, bisection,\n"
+      "chords), then the caption of the results. Message boxes go to standard error\n"
+      "as \"TITLE: TEXT\". The plotting and the search together work for at most 10\n"
+      "seconds. The status is 1 when a box was shown or a file could not be written.\n");
+  options.fields.AddTo(table);
+  const std::array<std::string, 3> design = DesignTexts();
+  const auto text = [](std::optional<std::string>& into) {
+    return [&into](const std::string& value) { into = value; };
   };
-  for (std::size_t index = 0; index < args.size();) {
-    if (options.fields.Take(args, index)) continue;
-    const std::string& option = args[index];
-    if (option == "--h") {
-      options.h = value(index);
-    } else if (option == "--epsilon") {
-      options.epsilon = value(index);
-    } else if (option == "--decimals") {
-      options.decimals = value(index);
-    } else if (option == "--png") {
-      options.png = value(index);
-    } else if (option == "--chart") {
-      options.chart = value(index);
-    } else if (option == "--no-marks") {
-      options.marks = false;
-      ++index;
-    } else if (option == "--steps") {
-      options.steps = true;
-      ++index;
-    } else {
-      throw std::invalid_argument("unknown argument '" + option + "'");
-    }
-  }
-  if (options.chart && !options.steps) throw std::invalid_argument("--chart needs --steps");
-  return options;
+  table
+      .Value("--h", TextValue, "The step h of the scan; " + design[0] + " unless given.",
+             text(options.h))
+      .Value("--epsilon", TextValue,
+             "The tolerance of both methods; " + design[1] + " unless given.",
+             text(options.epsilon))
+      .Value("--decimals", TextValue,
+             "The decimals the results are rounded to; " + design[2] + " unless given.",
+             text(options.decimals))
+      .Switch("--no-marks", "Marks no root on the plot.", [&options] { options.marks = false; })
+      .Switch(
+          "--steps", "Prints after the results every step of both methods, bracket by bracket.",
+          [&options] { options.steps = true; }, "[--steps [--chart FILE]]")
+      .Value("--chart", FileValue,
+             "With --steps: writes the convergence chart of each bracket to FILE numbered "
+             "before its extension (chart-1.png, chart-2.png, ...).",
+             text(options.chart), "")
+      .Value("--png", FileValue, "Writes the plot box with its root marks to FILE as PNG.",
+             text(options.png));
+  return table;
 }
 
 }  // namespace
 
-const char* RootsCommandUsage() {
-  return "tracelon roots [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
-         "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--separator ,|.] [--h TEXT] [--epsilon TEXT] "
-         "[--decimals TEXT] [--no-marks] [--steps [--chart FILE]] [--png FILE]";
+std::string RootsCommandUsage() {
+  Options scratch;
+  return RootsOptionTable(scratch).Usage();
 }
 
 int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
-  try {
-    options = ParseOptions(args);
-  } catch (const std::invalid_argument& failure) {
-    err << "tracelon roots: " << failure.what() << "\nusage: " << RootsCommandUsage() << '\n';
-    return 2;
-  }
+  const CommandOptions arguments = RootsOptionTable(options);
+  if (const auto status = arguments.Read(args, out, err)) return *status;
+  if (options.chart && !options.steps) return arguments.Refuse("--chart needs --steps", err);
   options.fields.ApplySeparator();
-  const std::string zero = std::string("0") + DecimalSeparator();
 
   TableHost table;
-  table.texts = {options.h.value_or(zero + "05"), options.epsilon.value_or(zero + "001"),
-                 options.decimals.value_or("4")};
+  const std::array<std::string, 3> design = DesignTexts();
+  table.texts = {options.h.value_or(design[0]), options.epsilon.value_or(design[1]),
+                 options.decimals.value_or(design[2])};
   table.marks = options.marks;
 
   HeadlessGui gui;

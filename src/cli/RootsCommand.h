@@ -23,11 +23,12 @@ namespace tracelon {
 
 // args: the arguments after "roots". Returns the exit status: 0 when no
 // message was shown, 1 when one was (or the picture could not be written),
-// 2 for arguments that are not understood.
+// 2 for arguments that are not understood; with -h or --help it only
+// prints its help (status 0).
 int RunRootsCommand(const std::vector<std::string>& args);
 int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// The usage line of the command.
-const char* RootsCommandUsage();
+// The usage line of the command, without "usage: ".
+std::string RootsCommandUsage();
 
 }  // namespace tracelon

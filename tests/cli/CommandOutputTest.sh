@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The commands' standard output on a full device and closed: what they print
-# is lost, so each says so on standard error and ends with status 1. The plot
-# command prints nothing there: its picture is written all the same.
+# is lost, so each says so on standard error and ends with status 1, and so
+# do the help and the version. The plot command prints nothing there: its
+# picture is written all the same.
 #
 # usage: CommandOutputTest.sh TRACELON
 set -uo pipefail
@@ -28,6 +29,15 @@ for command in "eval x 1 2 3" "roots --f1 x*x --f2 2"; do
     bash -c '"$0" "$@" >/dev/full' "$tracelon" "${args[@]}"
   expect 1 "$name (Bad file descriptor)." "$command, standard output closed" -- \
     bash -c '"$0" "$@" >&-' "$tracelon" "${args[@]}"
+done
+
+# The help and the version as well: status 1, not the 0 of a help printed.
+for command in "--help" "--version" "eval --help" "plot -h" "roots --help"; do
+  read -r -a args <<<"$command"
+  who=tracelon
+  [[ ${args[0]} == -* ]] || who="tracelon ${args[0]}"
+  expect 1 "$who: не удалось вывести результат (No space left on device)." \
+    "$command > /dev/full" -- bash -c '"$0" "$@" >/dev/full' "$tracelon" "${args[@]}"
 done
 
 rm -f "$work/plot.png"

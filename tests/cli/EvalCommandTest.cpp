@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "FakeWorkClock.h"
 #include "SeparatorSetting.h"
 
 namespace tracelon {
@@ -13,12 +15,13 @@ namespace {
 
 struct CommandCase {
   std::vector<std::string> args;  // after "eval"
-  const char* out;
-  const char* err;
+  std::string out;
+  std::string err;
   int status;
 };
 
-const char* const Usage = "usage: tracelon eval [--separator ,|.] FORMULA X [X ...]\n";
+const std::string Usage = "usage: tracelon eval [--separator ,|.] FORMULA X [X ...]\n";
+const std::string NoX = "tracelon eval: FORMULA and an X are needed\n" + Usage;
 
 const CommandCase CommandCases[] = {
     {{"--separator", ",", "sin(x)+cos(x)", "0,5"}, "ok\t1,35700810049458\n", "", 0},
@@ -40,11 +43,17 @@ const CommandCase CommandCases[] = {
      2},
     {{"--separator", ",", "x", "0.5"}, "", "'0.5' is not a valid floating point value\n", 2},
     {{"--separator", ",", "", "abc"}, "", "'abc' is not a valid floating point value\n", 2},
-    {{"--separator", ",", "x"}, "", Usage, 2},
-    {{"--separator", ";", "x", "1"}, "", Usage, 2},
-    {{"--separator"}, "", Usage, 2},
-    {{}, "", Usage, 2},
+    {{"--separator", ",", "x"}, "", NoX, 2},
+    {{"--separator", ";", "x", "1"},
+     "",
+     "tracelon eval: --separator must be , or ., not ';'\n" + Usage,
+     2},
+    {{"--separator"}, "", "tracelon eval: --separator needs , or .\n" + Usage, 2},
+    {{}, "", NoX, 2},
     {{"--x", "2"}, "ok\t2\n", "", 0},
+    // Options come before FORMULA; from it on every argument is FORMULA or an X.
+    {{"x", "--separator", ","}, "", "'--separator' is not a valid floating point value\n", 2},
+    {{"--separator", ",", "--separator", ".", "x/2", "1"}, "ok\t0.5\n", "", 0},
 };
 
 TEST(EvalCommandTest, PrintsOneLinePerPoint) {
@@ -57,6 +66,39 @@ TEST(EvalCommandTest, PrintsOneLinePerPoint) {
     EXPECT_EQ(RunEvalCommand(example.args, out, err), example.status) << shown;
     EXPECT_EQ(out.str(), example.out) << shown;
     EXPECT_EQ(err.str(), example.err) << shown;
+  }
+}
+
+// The values done before the command's budget is spent are printed, then its
+// warning; the status is 1. The clock moves 1 ms at each reading: the start,
+// then one before each value.
+TEST(EvalCommandTest, StopsAfterTheValuesItsBudgetAllows) {
+  SeparatorScope scope(',');
+  const std::vector<std::string> args = {"x*x", "1", "2", "3", "4", "5"};
+  struct Case {
+    std::chrono::milliseconds budget;
+    std::string out;
+    std::string err;
+    int status;
+  };
+  const Case cases[] = {
+      {std::chrono::milliseconds(4), "ok\t1\nok\t4\nok\t9\n",
+       "Warning: Вычисление заняло слишком много времени и остановлено; вычислено значений: 3 "
+       "из 5. Упростите формулу или задайте меньше значений x.\n",
+       1},
+      {std::chrono::milliseconds(1), "",
+       "Warning: Вычисление заняло слишком много времени и остановлено; вычислено значений: 0 "
+       "из 5. Упростите формулу или задайте меньше значений x.\n",
+       1},
+      {std::chrono::milliseconds(7), "ok\t1\nok\t4\nok\t9\nok\t16\nok\t25\n", "", 0},
+  };
+  for (const Case& c : cases) {
+    const testing::FakeWorkClock clock;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunEvalCommand(args, out, err, clock.Limit(c.budget)), c.status) << c.budget.count();
+    EXPECT_EQ(out.str(), c.out) << c.budget.count();
+    EXPECT_EQ(err.str(), c.err) << c.budget.count();
   }
 }
 

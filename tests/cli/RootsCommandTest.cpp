@@ -2,6 +2,7 @@
 #include "cli/RootsCommand.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <algorithm>
@@ -181,6 +182,63 @@ TEST(RootsCommand, ChartsEveryBracketIntoNumberedPictures) {
   EXPECT_EQ(Roots({"--f1", "x*x", "--f2", "-1", "--steps", "--chart", none}).status, 0);
   EXPECT_FALSE(
       std::filesystem::exists(std::filesystem::temp_directory_path() / "tracelon-none-1.png"));
+}
+
+// A name that begins with a dot is numbered after its whole last part, in a
+// folder or in the working directory alike; a name without a file to number
+// (none, a folder, one that ends in "/") is refused as --png refuses it,
+// after the results, with status 1, whether a bracket was found or not, and
+// nothing is written.
+TEST(RootsCommand, ChartNamesAreNumberedAfterTheirLastPartOrRefused) {
+  HeadlessGui gui;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("tracelon-roots-chart-names-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "sub");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  struct Case {
+    std::string chart;
+    std::vector<std::string> written;  // in dir, after the folder "sub"
+    std::string refusal;               // the end of the message when refused
+  };
+  const std::string folder = (dir / "sub").string();
+  const Case cases[] = {
+      {".png", {".png-1", ".png-2", "sub"}, ""},
+      {"sub/.png", {"sub", "sub/.png-1", "sub/.png-2"}, ""},
+      {".chart.png", {".chart-1.png", ".chart-2.png", "sub"}, ""},
+      {"", {"sub"}, "«»: не указано имя файла.\n"},
+      {folder, {"sub"}, "«" + folder + "»: это папка, а не файл.\n"},
+      {folder + "/", {"sub"}, "«" + folder + "/»: это папка, а не файл.\n"},
+      {"missing/", {"sub"}, "«missing/»: файл не удалось создать (No such file or directory).\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* f2 : {"2", "-1"}) {  // two brackets, none
+      if (c.refusal.empty() && std::string(f2) == "-1") continue;
+      const Outcome outcome = Roots({"--f1", "x*x", "--f2", f2, "--steps", "--chart", c.chart});
+      EXPECT_NE(outcome.out.find("Результат (всего корней"), std::string::npos) << c.chart;
+      if (c.refusal.empty()) {
+        EXPECT_EQ(outcome.status, 0) << c.chart << ": " << outcome.err;
+        EXPECT_EQ(outcome.err, "");
+      } else {
+        EXPECT_EQ(outcome.status, 1) << c.chart;
+        EXPECT_EQ(outcome.err, "tracelon roots: Не удалось сохранить диаграмму в файл " + c.refusal)
+            << c.chart;
+      }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+      names.push_back(std::filesystem::relative(entry.path(), dir).string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.written) << c.chart;
+    std::filesystem::current_path(before);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "sub");
+    std::filesystem::current_path(dir);
+  }
+  std::filesystem::current_path(before);
+  std::filesystem::remove_all(dir);
 }
 
 TEST(RootsCommand, ChartThatCannotBeWrittenGivesStatusOneAndItsMessage) {

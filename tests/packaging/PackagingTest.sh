@@ -48,18 +48,22 @@ fi
 deb=${debs[0]}
 echo "package: $deb"
 
-# lintian, as a normal user: from a folder of its own in /tmp that the user
-# can read, whatever TMPDIR the test was given.
+# lintian, as a normal user: the package copied to a folder of its own in
+# /tmp that the user can read, whatever TMPDIR the test was given, and run
+# from there, as the build tree may lie where the user cannot go (a clone
+# under a folder of mode 0700, as mktemp -d makes).
 check=$(mktemp -d /tmp/tracelon-lintian.XXXXXX)
 trap 'rm -rf "$check"' EXIT
 chmod 755 "$check"
 cp "$deb" "$check/"
 chmod 644 "$check/${deb##*/}"
+pushd "$check" >/dev/null
 if (($(id -u) == 0)); then
   quiet lintian runuser -u nobody -- env HOME="$check" TMPDIR=/tmp lintian "$check/${deb##*/}"
 else
   quiet lintian lintian "$check/${deb##*/}"
 fi
+popd >/dev/null
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -93,8 +97,10 @@ fi
 grep -q "<image type=\"source\">https\?://[^<]*/main-window.png</image>" \
   "$metainfo" || fail "the metainfo's screenshot is not the address of main-window.png"
 
-# Every option in the program's usage has its place in the manual page.
-usage=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tracelon" --usage 2>&1 >/dev/null || true)
+# Every option in the program's usage, --help and --version among them, has
+# its place in the manual page.
+usage=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tracelon" --help 2>&1) ||
+  fail "tracelon --help ended with status $?: $usage"
 manual=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$man_page" 2>/dev/null |
   sed 's/.\x08//g')
 options=$(grep -o -- '--[a-z0-9-]*' <<<"$usage" | sort -u)

@@ -229,6 +229,37 @@ TEST(ConvergenceChart, UnknownValueBreaksTheLineAndPowersOfTenAreLabelled) {
   }
 }
 
+// One halving of width 1 onto an exact zero, with epsilon 1: 1 is the only
+// positive value, and the scale still spans a decade, from 10^0 on the
+// bottom edge to 10^1, with every point and the epsilon line inside it.
+TEST(ConvergenceChart, OnlyPositiveValueOneStillGetsADecade) {
+  BracketTrace trace;
+  IterationStep step;
+  step.k = 1;
+  step.width = 1;
+  step.fc = 0;
+  step.fcKnown = true;
+  trace.bisection.steps.push_back(step);
+  const ConvergenceChart chart(trace, 1, ChartSize, QGuiApplication::font());
+  EXPECT_EQ(chart.LowDecade(), 0);
+  EXPECT_EQ(chart.HighDecade(), 1);
+  const QRectF area = chart.Area();
+  EXPECT_EQ(chart.Row(1), area.bottom());
+  EXPECT_EQ(chart.Row(10), area.top());
+  EXPECT_GE(chart.EpsilonRow(), static_cast<int>(area.top()));
+  EXPECT_LE(chart.EpsilonRow(), static_cast<int>(std::ceil(area.bottom())));
+  for (Quantity quantity : {Quantity::Width, Quantity::Residual}) {
+    const ConvergenceChart::Pieces& line = chart.Line(Method::Bisection, quantity);
+    ASSERT_EQ(line.size(), 1u);
+    ASSERT_EQ(line[0].size(), 1u);
+    EXPECT_EQ(line[0][0].at, QPointF(chart.Column(1), area.bottom()));
+  }
+  EXPECT_TRUE(chart.Line(Method::Bisection, Quantity::Residual)[0][0].zero);
+  const QImage image = chart.Image();
+  EXPECT_EQ(image.pixelColor(PixelOf(chart.Line(Method::Bisection, Quantity::Width)[0][0].at)),
+            ConvergenceChart::BisectionColour);
+}
+
 // Neither method took a step: the chart is drawn all the same, without lines.
 // Values across the whole extended range, and sizes too small for a chart,
 // are drawn too, the labels no closer than a line of text.

@@ -159,6 +159,41 @@ TEST_F(IterationTest, ChordMethodKeepsOneEndFixed) {
   EXPECT_NEAR(static_cast<double>(left.result), -std::sqrt(2.0), 1e-14);
 }
 
+// What a step records of F is F at its own points: F(a) and F(b) of every
+// chord step, through which its chord runs, F(a) of every halving, and F(c)
+// wherever it is known; on brackets where the chords keep the left end, the
+// right end, or move both.
+TEST_F(IterationTest, RecordedValuesOfFAreFAtTheStepsOwnPoints) {
+  struct Case {
+    const char* f1;
+    const char* f2;
+  };
+  for (const Case& c : {Case{"x*x", "2"}, Case{"x*x*x", "x+1"}, Case{"sin(x)", "0,5"}}) {
+    const std::vector<BracketTrace>& traces = Run(c.f1, c.f2);
+    ASSERT_FALSE(traces.empty()) << c.f1;
+    int chordSteps = 0;
+    for (const BracketTrace& trace : traces) {
+      for (const IterationStep& step : trace.chords.steps) {
+        const std::string where = std::string(c.f1) + ", chord step " + std::to_string(step.k);
+        ASSERT_TRUE(step.endsKnown) << where;
+        EXPECT_EQ(step.fa, search.AnalysisFunc(step.a)) << where;
+        EXPECT_EQ(step.fb, search.AnalysisFunc(step.b)) << where;
+        if (step.fcKnown) {
+          EXPECT_EQ(step.fc, search.AnalysisFunc(step.c)) << where;
+        }
+        ++chordSteps;
+      }
+      for (const IterationStep& step : trace.bisection.steps) {
+        const std::string where = std::string(c.f1) + ", halving " + std::to_string(step.k);
+        EXPECT_EQ(step.fa, search.AnalysisFunc(step.a)) << where;
+        ASSERT_TRUE(step.fcKnown) << where;
+        EXPECT_EQ(step.fc, search.AnalysisFunc(step.c)) << where;
+      }
+    }
+    EXPECT_GT(chordSteps, 4) << c.f1;
+  }
+}
+
 TEST_F(IterationTest, EvaluationCountsAddUpToTheSearchsOwn) {
   main.fields[Field::xme] = "1";
   main.fields[Field::xmae] = "2";
