@@ -11,6 +11,7 @@ namespace tracelon {
 
 bool SavePngFile(const QImage& image, const std::string& path, const std::string& what,
                  std::string& failure) {
+  if (SaveRefused(path, what, failure)) return false;
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

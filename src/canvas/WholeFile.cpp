@@ -26,6 +26,21 @@ const char* NotAFile(mode_t mode) {
   return "это не обычный файл";
 }
 
+// Why a save to `path` is refused before anything is written, or an empty
+// text where it may go ahead; `old` and `existed` tell of the file there.
+std::string PlaceRefusal(const std::string& path, struct stat& old, bool& existed) {
+  existed = false;
+  if (path.empty()) return "не указано имя файла";
+  if (::stat(path.c_str(), &old) != 0) return NameOf(path).empty() ? "не указано имя файла" : "";
+  if (!S_ISREG(old.st_mode)) return NotAFile(old.st_mode);
+  existed = true;
+  if ((old.st_mode & 0222) == 0)
+    return "файл только для чтения (права " + ModeText(old.st_mode) + ")";
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+    return WithReason("файл только для чтения", errno);
+  return {};
+}
+
 }  // namespace
 
 std::string SaveFailureText(const std::string& what, const std::string& path,
@@ -33,25 +48,27 @@ std::string SaveFailureText(const std::string& what, const std::string& path,
   return "Не удалось сохранить " + what + " в файл «" + path + "»: " + reason + ".";
 }
 
+bool SaveRefused(const std::string& path, const std::string& what, std::string& failure) {
+  struct stat old {};
+  bool existed = false;
+  const std::string reason = PlaceRefusal(path, old, existed);
+  if (reason.empty()) return false;
+  failure = SaveFailureText(what, path, reason);
+  if (existed) failure += " Прежний файл остался без изменений.";
+  return true;
+}
+
 bool SaveWholeFile(const QByteArray& bytes, const std::string& path, const std::string& what,
                    std::string& failure) {
+  struct stat old {};
   bool existed = false;
   const auto fail = [&](const std::string& reason) {
     failure = SaveFailureText(what, path, reason);
     if (existed) failure += " Прежний файл остался без изменений.";
     return false;
   };
-  if (path.empty()) return fail("не указано имя файла");
-
-  struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) return fail(NotAFile(old.st_mode));
-    existed = true;
-    if ((old.st_mode & 0222) == 0)
-      return fail("файл только для чтения (права " + ModeText(old.st_mode) + ")");
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-      return fail(WithReason("файл только для чтения", errno));
-  }
+  if (const std::string reason = PlaceRefusal(path, old, existed); !reason.empty())
+    return fail(reason);
   // The file a link points to is replaced; the link stays.
   const std::string target = existed ? ResolvedPath(path) : path;
 

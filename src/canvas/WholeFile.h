@@ -26,6 +26,12 @@ namespace tracelon {
 bool SaveWholeFile(const QByteArray& bytes, const std::string& path, const std::string& what,
                    std::string& failure);
 
+// True where SaveWholeFile would refuse `path` before writing anything (no
+// file name, a folder, a pipe, a device, a file without write permission),
+// with `failure` its message; a caller that makes its bytes at some cost asks
+// first.
+bool SaveRefused(const std::string& path, const std::string& what, std::string& failure);
+
 // "Не удалось сохранить <what> в файл «PATH»: <reason>."
 std::string SaveFailureText(const std::string& what, const std::string& path,
                             const std::string& reason);

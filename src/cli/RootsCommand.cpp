@@ -1,6 +1,5 @@
 #include "cli/RootsCommand.h"
 
-#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -12,6 +11,7 @@
 
 #include "canvas/HeadlessGui.h"
 #include "canvas/ImageFile.h"
+#include "canvas/WholeFile.h"
 #include "cli/CommandLineHost.h"
 #include "cli/CommandOptions.h"
 #include "cli/CommandOutput.h"
@@ -77,11 +77,8 @@ std::string NumberedPath(const std::string& path, int number) {
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
                  std::ostream& err) {
   // A name without a file to number, none or a folder's, is refused as it is
-  // for --png, brackets or none: the save refuses it, in its own words,
-  // before it writes anything.
-  if (path.empty() || path.back() == '/' || QFileInfo(QString::fromStdString(path)).isDir()) {
-    std::string failure;
-    SavePngFile(QImage(), path, "диаграмму", failure);
+  // for --png, brackets or none, before any chart is drawn.
+  if (std::string failure; SaveRefused(path, "диаграмму", failure)) {
     err << "tracelon roots: " << failure << '\n';
     return false;
   }

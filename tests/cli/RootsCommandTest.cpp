@@ -210,7 +210,7 @@ TEST(RootsCommand, ChartNamesAreNumberedAfterTheirLastPartOrRefused) {
       {"", {"sub"}, "«»: не указано имя файла.\n"},
       {folder, {"sub"}, "«" + folder + "»: это папка, а не файл.\n"},
       {folder + "/", {"sub"}, "«" + folder + "/»: это папка, а не файл.\n"},
-      {"missing/", {"sub"}, "«missing/»: файл не удалось создать (No such file or directory).\n"},
+      {"missing/", {"sub"}, "«missing/»: не указано имя файла.\n"},
   };
   for (const Case& c : cases) {
     for (const char* f2 : {"2", "-1"}) {  // two brackets, none
