@@ -20,7 +20,9 @@
 
 #include "gui/ElidedLabel.h"
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/WindowFrame.h"
 #include "gui/WindowPlacer.h"
 #include "numeric/Failures.h"
 #include "numeric/NumericText.h"
@@ -44,13 +46,13 @@ QString DesignNumber(const char* fraction) {
 }  // namespace
 
 Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Tool),
       unit_(unit),
       main_(main),
       plotChanged_(std::move(plotChanged)),
       iter_(std::make_unique<Titer>(unit, plotChanged_)) {
   setObjectName(QStringLiteral("cor"));
+  AskForFrame(*this, {.closeBox = true});
   setWindowTitle(QStringLiteral("Анализ"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(280, 461);
@@ -61,6 +63,7 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
     return WindowPlacer::Beside(frameGeometry(), outer, area);
   });
   BuildControls();
+  UseProgramFont(*this);
   FormCreate();
 }
 

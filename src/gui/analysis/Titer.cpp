@@ -13,7 +13,9 @@
 #include "canvas/ImageFile.h"
 #include "gui/FormControls.h"
 #include "gui/PictureFiles.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/WindowFrame.h"
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationOverlay.h"
 #include "roots/IterationText.h"
@@ -87,12 +89,12 @@ const IterationStep* ChosenStep(const QTableWidget* table, const MethodTrace& tr
 }  // namespace
 
 Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Tool),
       unit_(unit),
       plotChanged_(std::move(plotChanged)),
       pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("iter"));
+  AskForFrame(*this, {.closeBox = true, .resizable = true});
   setWindowTitle(QStringLiteral("Итерации"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setMinimumSize(DefaultWidth, DefaultHeight);
@@ -136,6 +138,7 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   saveChart_->resize(std::max(saveChart_->width(), saveChart_->sizeHint().width()), 25);
   closeButton_ = PlaceButton(this, "closeButton", QStringLiteral("Закрыть"), QRect(0, 0, 75, 25));
   LayOut();
+  UseProgramFont(*this);
 
   connect(showOnPlot_, &QCheckBox::toggled, this,
           [this] { RunWindowHandler([this] { DrawSteps(); }); });

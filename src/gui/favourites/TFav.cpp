@@ -10,7 +10,9 @@
 
 #include "favourites/FavouritesFiles.h"
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/WindowFrame.h"
 #include "gui/favourites/FavPickList.h"
 #include "gui/favourites/FavouritesLock.h"
 #include "messages/MessageBox.h"
@@ -43,11 +45,13 @@ void SetChangedText(QLineEdit& field, const QString& text) {
 TFav::TFav(QLineEdit* fni, QLineEdit* fni1, MessageSink* messages, QWidget* parent)
     : QWidget(parent, Qt::Tool), fni_(fni), fni1_(fni1), messages_(messages) {
   setObjectName(QStringLiteral("Fav"));
+  AskForFrame(*this, {.closeBox = true});
   setWindowTitle(QStringLiteral("Избранное"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(ClientWidth, ClientHeight);
   move(ScreenLeft, ScreenTop);
   BuildControls();
+  UseProgramFont(*this);
   Connect();
   Guarded([this] { FormCreate(); });
 }

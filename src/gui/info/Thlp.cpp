@@ -6,6 +6,8 @@
 #include <QPushButton>
 
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
+#include "gui/WindowFrame.h"
 #include "gui/WindowPlacer.h"
 
 namespace tracelon {
@@ -47,10 +49,9 @@ const QStringList& Thlp::HelpLines() {
   return lines;
 }
 
-Thlp::Thlp(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+Thlp::Thlp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("hlp"));
+  AskForFrame(*this, {.closeBox = true, .resizable = true});
   setWindowTitle(QStringLiteral("Помощь"));
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(ClientWidth, ClientHeight);
@@ -72,6 +73,7 @@ Thlp::Thlp(QWidget* parent)
 
   Pfrhsnm_ = PlaceButton(this, "Pfrhsnm", QStringLiteral("Закрыть"), QRect(64, 304, 75, 25));
   connect(Pfrhsnm_, &QPushButton::clicked, this, &Thlp::PfrhsnmClick);
+  UseProgramFont(*this);
 }
 
 void Thlp::ShowWindow() { ShowInFront(*this); }

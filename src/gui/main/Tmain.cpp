@@ -17,7 +17,9 @@
 #include "gui/ElidedLabel.h"
 #include "gui/FormControls.h"
 #include "gui/PictureFiles.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/WindowFrame.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
 #include "gui/info/TAboutA.h"
@@ -65,13 +67,14 @@ bool IsCtrlX(const QKeyEvent& key) {
 }  // namespace
 
 Tmain::Tmain(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window),
       pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("main"));
+  AskForFrame(*this, {.systemMenu = true, .closeBox = true});
   setWindowTitle(QStringLiteral("Tracelon   v.1.8"));
   BuildControls();
   BuildMenus();
+  UseProgramFont(*this);
   Connect();
   unit_.dr.SetRepaintHook([this] { dr_->repaint(); });
   setFixedSize(ClientWidth, ClientHeight + mainmn_->sizeHint().height());

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -45,6 +46,14 @@ class PaintCounter : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+// The size the iteration window opens with: its default size, or less where
+// the screen's free area leaves less beside the frame.
+QSize OpeningSize(const QWidget& iter) {
+  const QSize frame = iter.frameGeometry().size() - iter.size();
+  return QSize(Titer::DefaultWidth, Titer::DefaultHeight)
+      .boundedTo(iter.screen()->availableGeometry().size() - frame);
+}
 
 class TcorTest : public QObject {
   Q_OBJECT
@@ -534,7 +543,7 @@ class TcorTest : public QObject {
     window->OpenIterations(1);
     Titer& iter = window->IterationWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&iter));
-    QCOMPARE(iter.size(), QSize(Titer::DefaultWidth, Titer::DefaultHeight));
+    QTRY_COMPARE(iter.size(), OpeningSize(iter));
     const QRect chart = iter.chart()->geometry();
     QVERIFY(chart.top() > iter.chordRate()->geometry().bottom());
     QVERIFY(chart.top() > iter.bisection()->geometry().bottom());
@@ -557,9 +566,11 @@ class TcorTest : public QObject {
     RunWorkedExample(*window);
     window->OpenIterations(1);
     Titer& iter = window->IterationWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&iter));
+    QTRY_COMPARE(iter.size(), OpeningSize(iter));
     const QSize before = iter.chart()->size();
     const int tableHeight = iter.bisection()->height();
-    iter.resize(Titer::DefaultWidth + 200, Titer::DefaultHeight + 200);
+    iter.resize(iter.width() + 200, iter.height() + 200);
     QCOMPARE(iter.chart()->size(), before + QSize(200, 100));
     QCOMPARE(iter.bisection()->height(), tableHeight + 100);
     QCOMPARE(iter.chords()->geometry().right(), iter.width() - 9);
@@ -568,7 +579,7 @@ class TcorTest : public QObject {
     QCOMPARE(iter.closeButton()->geometry().bottom(), iter.height() - 11);
     // Never smaller than it opens.
     iter.resize(300, 200);
-    QCOMPARE(iter.size(), QSize(Titer::DefaultWidth, Titer::DefaultHeight));
+    QCOMPARE(iter.size(), OpeningSize(iter));
   }
 
   // While the iteration window is open it follows the row chosen in the
