@@ -23,6 +23,7 @@
 #include "gui/info/TAboutBox.h"
 #include "gui/info/Tbgrpt.h"
 #include "gui/info/Thlp.h"
+#include "gui/main/PlotImage.h"
 #include "gui/main/Tmain.h"
 #include "gui/main/Twaite.h"
 #include "numeric/NumericText.h"
@@ -152,6 +153,7 @@ void ConnectWindows(const ProgramWindows& set) {
     QObject::connect(main, &Tmain::CursorMoved, cor, &Tcor::SetCursor);
     QObject::connect(main, &Tmain::AnalysisWanted, cor,
                      [cor](bool shown) { shown ? cor->ShowWindow() : cor->hide(); });
+    cor->KeepInView(main->dr());
   }
   if (Twaite* waite = set.waite) {
     QObject::connect(main, &Tmain::WaitWanted, waite,

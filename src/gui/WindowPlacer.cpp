@@ -43,6 +43,10 @@ QMargins WindowPlacer::FrameOf(const QWidget& window) {
           frame.bottom() - client.bottom()};
 }
 
+QRect WindowPlacer::FrameRect(const QWidget& window) {
+  return window.geometry().marginsAdded(FrameOf(window));
+}
+
 void WindowPlacer::Place(QWidget& window, Where where, QSize outer) {
   new WindowPlacer(window, std::move(where), outer);
 }

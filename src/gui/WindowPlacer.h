@@ -56,6 +56,8 @@ class WindowPlacer : public QObject {
   // The frame around the window: as the window manager has told it, else as
   // Qt knows it (nothing before the window is framed).
   static QMargins FrameOf(const QWidget& window);
+  // The window's frame on the screen, as FrameOf has it.
+  static QRect FrameRect(const QWidget& window);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,7 @@
 #include "gui/PictureFiles.h"
 #include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/TableCopy.h"
 #include "gui/WindowFrame.h"
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationOverlay.h"
@@ -60,7 +61,10 @@ QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Ctrl+A or a drag takes several rows for copying; the current row is
+  // the step shown on the plot.
+  table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TableCopy::Install(*table);
   return table;
 }
 
@@ -111,6 +115,8 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
                            QRect(right, 28, TableWidth, TextHeight));
   bisection_ = PlaceTable(this, "bisection", 8, TableTop);
   chords_ = PlaceTable(this, "chords", right, TableTop);
+  NameByLabels(*bisection_, {bisectionTitle_});
+  NameByLabels(*chords_, {chordTitle_});
   bisectionFinal_ =
       PlaceLabel(this, "bisectionFinal", QString(), QRect(8, below, TableWidth, TextHeight));
   chordFinal_ =
@@ -128,6 +134,7 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
 
   chart_ = new QWidget(this);
   chart_->setObjectName(QStringLiteral("chart"));
+  chart_->setAccessibleName(QStringLiteral("Диаграмма сходимости"));
   chart_->setAttribute(Qt::WA_OpaquePaintEvent);
   chart_->installEventFilter(this);
 
