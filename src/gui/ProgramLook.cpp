@@ -94,6 +94,9 @@ QFont ProgramFont() {
 void UseProgramFont(QWidget& window) {
   const QFont program = ProgramFont();
   const auto use = [&program](QWidget& widget) {
+    // A control under a style sheet sets its font when it is polished, for
+    // a hidden one the first time it is shown: before the program's font.
+    widget.ensurePolished();
     QFont font = program;
     if (widget.testAttribute(Qt::WA_SetFont) && widget.font().pixelSize() > 0)
       font.setPixelSize(widget.font().pixelSize());
