@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QWidget>
 #include <array>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -118,7 +117,7 @@ void AskForFrame(QWidget& window, FrameRequest request) {
   new FrameHints(window, request);
 }
 
-std::optional<QMargins> FrameExtents(const QWidget& window) {
+std::optional<QMarginsF> FrameExtents(const QWidget& window) {
   xcb_connection_t* connection = Connection();
   if (connection == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   static const xcb_atom_t atom = Atom(connection, "_NET_FRAME_EXTENTS");
@@ -127,11 +126,7 @@ std::optional<QMargins> FrameExtents(const QWidget& window) {
   if (extents.size() != 4) return std::nullopt;
   // Left, right, top, bottom, in the screen's device pixels.
   const double ratio = window.devicePixelRatioF();
-  const auto logical = [ratio](uint32_t pixels) {
-    return static_cast<int>(std::lround(pixels / ratio));
-  };
-  return QMargins(logical(extents[0]), logical(extents[2]), logical(extents[1]),
-                  logical(extents[3]));
+  return QMarginsF(extents[0] / ratio, extents[2] / ratio, extents[1] / ratio, extents[3] / ratio);
 }
 
 bool WindowManagerRuns() {

@@ -9,7 +9,7 @@
 // window's Qt flags and the extents are unknown.
 #pragma once
 
-#include <QMargins>
+#include <QMarginsF>
 #include <optional>
 
 class QWidget;
@@ -29,9 +29,11 @@ struct FrameRequest {
 void AskForFrame(QWidget& window, FrameRequest request);
 
 // The frame the window manager put around the shown window, in the window's
-// device-independent pixels. Empty off X11, without a window manager, and
-// before the window manager has framed the window.
-std::optional<QMargins> FrameExtents(const QWidget& window);
+// device-independent pixels: whole ones at a whole scale factor, halves where
+// a frame of an odd number of device pixels is seen at twice the scale.
+// Empty off X11, without a window manager, and before the window manager has
+// framed the window.
+std::optional<QMarginsF> FrameExtents(const QWidget& window);
 
 // Whether a window manager runs on the X11 display, one that says so on the
 // root window (_NET_SUPPORTING_WM_CHECK); false off X11.

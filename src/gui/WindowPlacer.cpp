@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -35,16 +36,25 @@ qint64 Covered(const QRect& a, const QRect& b) {
 
 }  // namespace
 
-QMargins WindowPlacer::FrameOf(const QWidget& window) {
-  if (const std::optional<QMargins> extents = FrameExtents(window)) return *extents;
+QMarginsF WindowPlacer::FrameOf(const QWidget& window) {
+  if (const std::optional<QMarginsF> extents = FrameExtents(window)) return *extents;
   const QRect frame = window.frameGeometry();
   const QRect client = window.geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-          frame.bottom() - client.bottom()};
+  return QMarginsF(client.left() - frame.left(), client.top() - frame.top(),
+                   frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+QSize WindowPlacer::FrameSize(const QMarginsF& frame) {
+  return {qRound(frame.left() + frame.right()), qRound(frame.top() + frame.bottom())};
+}
+
+QMargins WindowPlacer::WholeFrame(const QMarginsF& frame) {
+  const auto up = [](qreal side) { return static_cast<int>(std::ceil(side)); };
+  return {up(frame.left()), up(frame.top()), up(frame.right()), up(frame.bottom())};
 }
 
 QRect WindowPlacer::FrameRect(const QWidget& window) {
-  return window.geometry().marginsAdded(FrameOf(window));
+  return window.geometry().marginsAdded(WholeFrame(FrameOf(window)));
 }
 
 void WindowPlacer::Place(QWidget& window, Where where, QSize outer) {
@@ -167,25 +177,27 @@ void WindowPlacer::FitArea(const QSize& frame, const QRect& area) {
 }
 
 void WindowPlacer::Apply() {
-  const std::optional<QMargins> extents = FrameExtents(window_);
-  const QMargins frame = FrameOf(window_);
-  const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const bool told = FrameExtents(window_).has_value();
+  const QMarginsF frame = FrameOf(window_);
   // The outer size waits for the frame: until the window appears it is not
   // known, and a guess would only make the window jump.
   const QWindow* handle = window_.windowHandle();
-  if (outer_.isValid() && (extents || (handle != nullptr && handle->isExposed()))) {
+  if (outer_.isValid() && (told || (handle != nullptr && handle->isExposed()))) {
+    const QSize frameSize = FrameSize(frame);
     const QSize client(std::max(outer_.width() - frameSize.width(), 1),
                        std::max(outer_.height() - frameSize.height(), 0));
     if (client != window_.size()) window_.resize(client);
   }
   const QRect area = FreeArea(window_);
-  FitArea(frameSize, area);
-  const QSize outer = window_.size() + frameSize;
+  const QMargins whole = WholeFrame(frame);
+  const QSize wholeSize(whole.left() + whole.right(), whole.top() + whole.bottom());
+  FitArea(wholeSize, area);
+  const QSize outer = window_.size() + wholeSize;
   const QPoint place = Inside(where_(outer, area), outer, area);
-  if (extents) {
+  if (told) {
     // Qt's own idea of the frame may be out of date: the client goes where
     // the frame that the window manager has told leaves it.
-    const QPoint client = place + QPoint(frame.left(), frame.top());
+    const QPoint client = place + QPoint(whole.left(), whole.top());
     if (window_.geometry().topLeft() != client) window_.setGeometry(QRect(client, window_.size()));
   } else if (window_.frameGeometry().topLeft() != place) {
     window_.move(place);

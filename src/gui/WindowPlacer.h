@@ -55,8 +55,14 @@ class WindowPlacer : public QObject {
   static QPoint Inside(QPoint place, const QSize& outer, const QRect& screenArea);
   // The frame around the window: as the window manager has told it, else as
   // Qt knows it (nothing before the window is framed).
-  static QMargins FrameOf(const QWidget& window);
-  // The window's frame on the screen, as FrameOf has it.
+  static QMarginsF FrameOf(const QWidget& window);
+  // The frame's width and height to the nearest pixel: what an outer size
+  // leaves the client.
+  static QSize FrameSize(const QMarginsF& frame);
+  // The frame with each side rounded up: a window placed by it lies within
+  // what it is placed in, also where its frame has half pixels.
+  static QMargins WholeFrame(const QMarginsF& frame);
+  // The window's frame on the screen, as FrameOf has it, rounded up.
   static QRect FrameRect(const QWidget& window);
 
  protected:

@@ -60,10 +60,10 @@ void Twaite::showEvent(QShowEvent* event) {
 void Twaite::FitOuterSize() {
   // The outer size counts the window system's frame; what is left of 281 x 37
   // is the client area (nothing but the title bar under most frames).
-  const QMargins frame = WindowPlacer::FrameOf(*this);
-  const int frameWidth = frame.left() + frame.right();
-  const int frameHeight = frame.top() + frame.bottom();
-  QSize client(std::max(OuterWidth - frameWidth, 1), std::max(OuterHeight - frameHeight, 0));
+  const QMarginsF frame = WindowPlacer::FrameOf(*this);
+  const QSize frameSize = WindowPlacer::FrameSize(frame);
+  QSize client(std::max(OuterWidth - frameSize.width(), 1),
+               std::max(OuterHeight - frameSize.height(), 0));
   if (client != size()) resize(client);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QSize outer(OuterWidth, OuterHeight);
@@ -71,7 +71,8 @@ void Twaite::FitOuterSize() {
     const QPoint place = WindowPlacer::Inside(WindowPlacer::Centred(outer, area), outer, area);
     // The client's corner, where the frame the window manager has drawn
     // leaves it.
-    setGeometry(QRect(place + QPoint(frame.left(), frame.top()), size()));
+    const QMargins whole = WindowPlacer::WholeFrame(frame);
+    setGeometry(QRect(place + QPoint(whole.left(), whole.top()), size()));
   }
 }
 
