@@ -1,6 +1,5 @@
 #include "gui/ProgramLook.h"
 
-#include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
 #include <QStyleFactory>
@@ -20,7 +19,7 @@ bool IsDark(const QPalette& palette) {
          palette.color(QPalette::Window).lightness();
 }
 
-// The outline of a control on a dark window: a third of the way from the
+// The outline of a control on a dark window: two fifths of the way from the
 // window's colour to its text's.
 QColor DarkOutline(const QPalette& palette) {
   const QColor window = palette.color(QPalette::Window);

@@ -106,6 +106,17 @@ export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/XvfbPlotTest.ls
 # The program's working directory holds its favourites files.
 cd "$work"
 
+# await_end WHERE: the program, sent Ctrl+X, ends, and with code 0.
+await_end() {
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$app_pid" 2>/dev/null; then fail "Ctrl+X did not end the program$1"; fi
+  wait "$app_pid" || fail "the program ended with code $?$1"
+  app_pid=
+}
+
 # --- Without a window manager -------------------------------------------------
 
 if [[ $run == icewm ]]; then
@@ -152,13 +163,7 @@ if [[ $run == icewm ]]; then
 
   # Ctrl+X in the field ends the program.
   xdotool key ctrl+x
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$app_pid" 2>/dev/null; then fail "Ctrl+X did not end the program"; fi
-  wait "$app_pid" || fail "the program ended with code $?"
-  app_pid=
+  await_end ""
   echo "plot box on screen equals tracelon plot's picture; Ctrl+X ended the program"
 fi
 
@@ -222,13 +227,7 @@ start_program() {
 # end_program: Ctrl+X in the main window ends the program.
 end_program() {
   xdotool windowactivate --sync "$main" key ctrl+x
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$app_pid" 2>/dev/null; then fail "Ctrl+X did not end the program under $wm"; fi
-  wait "$app_pid" || fail "the program ended with code $? under $wm"
-  app_pid=
+  await_end " under $wm"
 }
 
 # shot: the whole screen now.

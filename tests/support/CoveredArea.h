@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <QSize>
+#include <algorithm>
 #include <limits>
 #include <vector>
 

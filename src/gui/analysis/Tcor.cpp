@@ -160,7 +160,9 @@ void Tcor::BuildControls() {
   connect(CopyRows_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
   connect(CopyWithHeadings_, &QAction::triggered, this, [this] {
-    QApplication::clipboard()->setText(TableText(*res_, CopiedRows::Selected, Headings()));
+    RunWindowHandler([this] {
+      QApplication::clipboard()->setText(TableText(*res_, CopiedRows::Selected, Headings()));
+    });
   });
 
   Label13_ =
