@@ -259,9 +259,13 @@ measure() {
 }
 
 # settle CLIENT: measures the window once its frame has stopped moving (the
-# program places a window again once the window manager has framed it).
+# program places a window again once the window manager has framed it). The
+# pointer rests on its title bar meanwhile, where no tooltip comes up over
+# what is measured.
 settle() {
   local before=
+  measure "$1"
+  ((fy < cy)) && xdotool mousemove $((cx + cw / 2)) $(((fy + cy) / 2))
   for _ in $(seq 50); do
     measure "$1"
     [[ $before == "$fx $fy $fw $fh $cw $ch" ]] && return 0
