@@ -1,11 +1,9 @@
 #include "app/Program.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +17,16 @@
 #include "app/Windows.h"
 #include "cli/StderrMessageSink.h"
 #include "gui/IconResource.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/ScreenScale.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
 #include "gui/info/TAboutA.h"
 #include "gui/info/TAboutBox.h"
 #include "gui/info/Tbgrpt.h"
 #include "gui/info/Thlp.h"
+#include "gui/main/PlotImage.h"
 #include "gui/main/Tmain.h"
 #include "gui/main/Twaite.h"
 #include "numeric/NumericText.h"
@@ -33,13 +34,6 @@
 namespace tracelon {
 
 namespace {
-
-// The face of every caption: a narrow sans face with Cyrillic letters whose
-// widths keep every caption inside its control at the fixed places ("F(x)="
-// has 24 pixels before its field). The size is 8 points at 96 dots per inch,
-// given in pixels so that the layout does not follow the screen's text size.
-constexpr const char* UiFontFamily = "Liberation Sans Narrow";
-constexpr int UiFontPixels = 11;
 
 // While the application object is made: Qt's own messages are held back,
 // and when no platform can be opened (no display, a wrong DISPLAY, an unknown
@@ -131,12 +125,10 @@ void PrepareApplication() {
   SetDecimalSeparator(LocaleDecimalSeparator());
   InstallQtTranslation();
 
-  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-    QApplication::setStyle(style);
-  QFont font(QString::fromLatin1(UiFontFamily));
-  font.setPixelSize(UiFontPixels);
-  font.setStyleHint(QFont::SansSerif);
-  QApplication::setFont(font);
+  QApplication::setStyle(MakeProgramStyle());
+  // Each window also sets it on its controls, which a platform theme's font
+  // set later cannot then change.
+  QApplication::setFont(ProgramFont());
   QApplication::setWindowIcon(QIcon(QString::fromLatin1(ProgramIconPath())));
   // The menu entry the desktop ties the windows to (its file's name).
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tracelon.Tracelon"));
@@ -164,6 +156,7 @@ void ConnectWindows(const ProgramWindows& set) {
     QObject::connect(main, &Tmain::CursorMoved, cor, &Tcor::SetCursor);
     QObject::connect(main, &Tmain::AnalysisWanted, cor,
                      [cor](bool shown) { shown ? cor->ShowWindow() : cor->hide(); });
+    cor->KeepInView(main->dr());
   }
   if (Twaite* waite = set.waite) {
     QObject::connect(main, &Tmain::WaitWanted, waite,
@@ -194,8 +187,8 @@ void DestroyWindows() {
 }
 
 int RunProgram(int argc, char** argv) {
-  // Whole device pixels per plot pixel on high-density screens.
-  QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+  // Whole device pixels per pixel on high-density screens.
+  UseWholeScaleFactors();
   std::optional<DisplayOpening> opening(std::in_place);
   QApplication app(argc, argv);
   opening.reset();

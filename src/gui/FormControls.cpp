@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QToolButton>
 #include <QWidget>
 #include <algorithm>
+#include <iterator>
 
 #include "gui/WindowPlacer.h"
 
@@ -71,11 +73,22 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, const
   return label;
 }
 
-QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& place) {
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& place,
+                     std::initializer_list<QLabel*> labels) {
   auto* edit = new QLineEdit(text, parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setGeometry(place);
+  if (labels.size() > 0) NameByLabels(*edit, labels);
   return edit;
+}
+
+void NameByLabels(QWidget& control, std::initializer_list<QLabel*> labels) {
+  QStringList texts;
+  for (QLabel* label : labels) texts << label->text().trimmed();
+  QString name = texts.join(QLatin1Char(' '));
+  if (name.endsWith(QLatin1Char(':'))) name.chop(1);
+  control.setAccessibleName(name.trimmed());
+  if (labels.size() > 0) (*std::prev(labels.end()))->setBuddy(&control);
 }
 
 QPushButton* PlaceButton(QWidget* parent, const char* name, const QString& text,

@@ -7,6 +7,7 @@
 
 #include <QRect>
 #include <QString>
+#include <initializer_list>
 
 class QFrame;
 class QGroupBox;
@@ -27,7 +28,14 @@ QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, int l
 // A label at `place`, made wider where its text needs more.
 QLabel* PlaceLabel(QWidget* parent, const char* name, const QString& text, const QRect& place);
 
-QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& place);
+// An edit, named for screen readers after the labels beside it (NameByLabels).
+QLineEdit* PlaceEdit(QWidget* parent, const char* name, const QString& text, const QRect& place,
+                     std::initializer_list<QLabel*> labels = {});
+
+// Gives `control` the accessible name that screen readers announce for it:
+// the texts of the labels beside it in their order, joined by a blank, without
+// a closing colon ("1) F(x)=", "Формула 1"); the last label points to it.
+void NameByLabels(QWidget& control, std::initializer_list<QLabel*> labels);
 
 // A flat group box named `name` at `geometry` inside `parent`: a single-line
 // frame whose top edge runs through the middle of its caption, the caption

@@ -1,15 +1,16 @@
 # A virtual X screen for the tests of the real program; sourced, not run.
 #
-#   start_virtual_screen DIR   starts Xvfb (1024 x 768, 24 bits) on a free
-#                              display, which it names in DIR/display once it
-#                              takes clients, and exports DISPLAY; its pid is
-#                              in $xvfb_pid. Calls `fail` (the test's own) when
-#                              the server does not start.
+#   start_virtual_screen DIR [WxH]
+#                              starts Xvfb (1024 x 768 unless WxH is given, 24
+#                              bits) on a free display, which it names in
+#                              DIR/display once it takes clients, and exports
+#                              DISPLAY; its pid is in $xvfb_pid. Calls `fail`
+#                              (the test's own) when the server does not start.
 #   stop_virtual_screen        ends it.
 start_virtual_screen() {
-  local dir=$1
+  local dir=$1 size=${2:-1024x768}
   : >"$dir/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$dir/display" \
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$dir/display" \
     2>"$dir/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 100); do

@@ -7,7 +7,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,12 +14,15 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "gui/ElidedLabel.h"
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/TableCopy.h"
+#include "gui/WindowFrame.h"
 #include "gui/WindowPlacer.h"
 #include "numeric/Failures.h"
 #include "numeric/NumericText.h"
@@ -44,23 +46,32 @@ QString DesignNumber(const char* fraction) {
 }  // namespace
 
 Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Tool),
       unit_(unit),
       main_(main),
       plotChanged_(std::move(plotChanged)),
       iter_(std::make_unique<Titer>(unit, plotChanged_)) {
   setObjectName(QStringLiteral("cor"));
+  AskForFrame(*this, {.closeBox = true});
   setWindowTitle(QStringLiteral("Анализ"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(280, 461);
   move(490, 216);
   WindowPlacer::Place(*this, WindowPlacer::At({490, 216}));
-  // The iteration window opens beside this one.
+  // The iteration window opens where it leaves this window and the plot box
+  // in view, else where it covers the least of them; beside this one where
+  // that is as good.
   WindowPlacer::Place(*iter_, [this](const QSize& outer, const QRect& area) {
-    return WindowPlacer::Beside(frameGeometry(), outer, area);
+    const QRect frame = WindowPlacer::FrameRect(*this);
+    std::vector<QRect> shown;
+    if (isVisible()) shown.push_back(frame);
+    if (plotBox_ != nullptr && plotBox_->isVisible())
+      shown.emplace_back(plotBox_->mapToGlobal(QPoint(0, 0)), plotBox_->size());
+    return WindowPlacer::LeastCovering(outer, area, shown,
+                                       WindowPlacer::Beside(frame, outer, area));
   });
   BuildControls();
+  UseProgramFont(*this);
   FormCreate();
 }
 
@@ -88,9 +99,9 @@ void Tcor::BuildControls() {
   ly_ = PlaceLabel(GroupBox1_, "ly", QStringLiteral("0"), QRect(24, 48, 118 - 24, 13));
   Bevel8_ = PlaceBevel(GroupBox1_, "Bevel8", QRect(120, 8, 2, 49));
   hl_ = PlaceLabel(GroupBox1_, "hl", QStringLiteral("h="), QRect(168, 18, 12, 13));
-  hv_ = PlaceEdit(GroupBox1_, "hv", DesignNumber("05"), QRect(184, 16, 89, 19));
+  hv_ = PlaceEdit(GroupBox1_, "hv", DesignNumber("05"), QRect(184, 16, 89, 19), {hl_});
   el_ = PlaceLabel(GroupBox1_, "el", QStringLiteral("epsilon="), QRect(144, 42, 39, 13));
-  ev_ = PlaceEdit(GroupBox1_, "ev", DesignNumber("001"), QRect(184, 40, 89, 19));
+  ev_ = PlaceEdit(GroupBox1_, "ev", DesignNumber("001"), QRect(184, 40, 89, 19), {el_});
 
   gr_ = PlaceGroup(this, "gr", QStringLiteral("Результат"), QRect(0, 144, 280, 281));
   Bevel2_ = PlaceBevel(gr_, "Bevel2", QRect(8, 16, 261, 2));
@@ -123,12 +134,17 @@ void Tcor::BuildControls() {
   res_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   res_->setColumnCount(6);
   res_->setRowCount(1);
+  res_->setAccessibleName(QStringLiteral("Результат"));
+  res_->setToolTip(QStringLiteral("Двойной щелчок по строке — итерации методов"));
 
   CopyRows_ = new QAction(QStringLiteral("Копировать"), res_);
   CopyRows_->setObjectName(QStringLiteral("CopyRows"));
   CopyRows_->setShortcut(QKeySequence::Copy);
   CopyRows_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   res_->addAction(CopyRows_);
+  CopyWithHeadings_ = new QAction(QStringLiteral("Копировать с заголовками"), res_);
+  CopyWithHeadings_->setObjectName(QStringLiteral("CopyWithHeadings"));
+  res_->addAction(CopyWithHeadings_);
   ShowIterations_ = new QAction(QStringLiteral("Итерации…"), res_);
   ShowIterations_->setObjectName(QStringLiteral("ShowIterations"));
   res_->addAction(ShowIterations_);
@@ -143,10 +159,15 @@ void Tcor::BuildControls() {
   });
   connect(CopyRows_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
+  connect(CopyWithHeadings_, &QAction::triggered, this, [this] {
+    RunWindowHandler([this] {
+      QApplication::clipboard()->setText(TableText(*res_, CopiedRows::Selected, Headings()));
+    });
+  });
 
   Label13_ =
       PlaceLabel(gr_, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
-  r_ = PlaceEdit(gr_, "r", QStringLiteral("4"), QRect(136, 236, 25, 19));
+  r_ = PlaceEdit(gr_, "r", QStringLiteral("4"), QRect(136, 236, 25, 19), {Label13_});
   no_ = new QCheckBox(QStringLiteral("Отображать корни на графике"), gr_);
   no_->setObjectName(QStringLiteral("no"));
   no_->setGeometry(16, 259, 177, 17);
@@ -175,6 +196,24 @@ void Tcor::FormCreate() {
   fn_->setText(text(Field::fni) + QStringLiteral("-") + text(Field::fni1) + QStringLiteral("=0"));
   res_->setColumnCount(ColumnCount);
   res_->setRowCount(0);
+  AlignColumns();
+}
+
+void Tcor::AlignColumns() {
+  // Each column's grid line (its last pixel) on the separator at the right
+  // of its heading, in the middle of one 3 pixels wide.
+  int start = res_->x() + res_->frameWidth();
+  int column = 0;
+  for (const QFrame* separator : {Bevel4_, Bevel5_, Bevel6_, Bevel7_}) {
+    const int line = separator->x() + (separator->width() - 1) / 2;
+    res_->setColumnWidth(column++, line + 1 - start);
+    start = line + 1;
+  }
+}
+
+QStringList Tcor::Headings() const {
+  return {Label8_->text(), Label9_->text(), Label10_->text() + QLatin1Char(' ') + Label11_->text(),
+          Label12_->text() + QLatin1Char(' ') + Label14_->text()};
 }
 
 void Tcor::Button1Click() {
@@ -186,6 +225,8 @@ void Tcor::Button1Click() {
 }
 
 void Tcor::Button2Click() { close(); }
+
+void Tcor::KeepInView(const QWidget* plotBox) { plotBox_ = plotBox; }
 
 void Tcor::ShowWindow() {
   if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -229,23 +270,7 @@ bool Tcor::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QString Tcor::CopyText() const {
-  std::set<int> rows;
-  for (const QModelIndex& index : res_->selectionModel()->selectedIndexes())
-    rows.insert(index.row());
-  if (rows.empty()) {
-    for (int row = 0; row < res_->rowCount(); ++row) rows.insert(row);
-  }
-  QString text;
-  for (int row : rows) {
-    for (int column = 0; column < res_->columnCount(); ++column) {
-      if (column > 0) text += QLatin1Char('\t');
-      if (const QTableWidgetItem* cell = res_->item(row, column)) text += cell->text();
-    }
-    text += QLatin1Char('\n');
-  }
-  return text;
-}
+QString Tcor::CopyText() const { return TableText(*res_, CopiedRows::Selected, {}); }
 
 void Tcor::CopyClick() { QApplication::clipboard()->setText(CopyText()); }
 
@@ -268,6 +293,7 @@ void Tcor::ClearTable() {
   res_->setRowCount(0);
   res_->repaint();
   res_->setColumnCount(ColumnCount);
+  AlignColumns();
   progressShown_.reset();
 }
 

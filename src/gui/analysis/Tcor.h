@@ -5,7 +5,9 @@
 // laby, lx, ly and fn.
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -81,6 +83,8 @@ class Tcor : public QWidget, public AnalysisHost {
   QFrame* Bevel8() const { return Bevel8_; }         // vertical rule of the parameters
   QCheckBox* no() const { return no_; }  // "Отображать корни на графике"
   QAction* CopyRows() const { return CopyRows_; }  // "Копировать", Ctrl+C on the table
+  // "Копировать с заголовками": the same rows under a line of the headings.
+  QAction* CopyWithHeadings() const { return CopyWithHeadings_; }
   // "Итерации…": the steps of both methods for the current row; also a
   // double click on a row or Enter in the table.
   QAction* ShowIterations() const {
@@ -111,6 +115,9 @@ class Tcor : public QWidget, public AnalysisHost {
   // chosen in the table.
   void OpenIterations(int row);
   Titer& IterationWindow() { return *iter_; }
+  // The main window's plot box, which the iteration window leaves in view
+  // where the screen has room.
+  void KeepInView(const QWidget* plotBox);
 
   // The search with AnalysisFormula and the course of the last run.
   const RootSearch& Search() const { return search_; }
@@ -169,11 +176,16 @@ class Tcor : public QWidget, public AnalysisHost {
   QFrame* Bevel8_ = nullptr;
   QCheckBox* no_ = nullptr;
   QAction* CopyRows_ = nullptr;
+  QAction* CopyWithHeadings_ = nullptr;
   QAction* ShowIterations_ = nullptr;
 
   static constexpr std::chrono::milliseconds ProgressInterval{50};
 
   void BuildControls();
+  // Puts each column's grid line on its heading's separator.
+  void AlignColumns();
+  // The headings of the four columns, as the labels above them say them.
+  QStringList Headings() const;
   void ShowProgress();
   // The iteration window shows `row` without coming to the front.
   void FollowRow(int row);
@@ -183,6 +195,7 @@ class Tcor : public QWidget, public AnalysisHost {
   std::function<void()> plotChanged_;
   RootSearch search_;
   std::unique_ptr<Titer> iter_;
+  QPointer<const QWidget> plotBox_;
   // The tolerance of the last run, for the chart: the text of ev as the run
   // read it, 0 when it was no number.
   Extended runEpsilon_ = 0;

@@ -13,7 +13,10 @@
 #include "canvas/ImageFile.h"
 #include "gui/FormControls.h"
 #include "gui/PictureFiles.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/TableCopy.h"
+#include "gui/WindowFrame.h"
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationOverlay.h"
 #include "roots/IterationText.h"
@@ -58,7 +61,10 @@ QTableWidget* PlaceTable(QWidget* parent, const char* name, int left, int top) {
   table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Ctrl+A or a drag takes several rows for copying; the current row is
+  // the step shown on the plot.
+  table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  TableCopy::Install(*table);
   return table;
 }
 
@@ -87,12 +93,12 @@ const IterationStep* ChosenStep(const QTableWidget* table, const MethodTrace& tr
 }  // namespace
 
 Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Tool),
       unit_(unit),
       plotChanged_(std::move(plotChanged)),
       pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("iter"));
+  AskForFrame(*this, {.closeBox = true, .resizable = true});
   setWindowTitle(QStringLiteral("Итерации"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setMinimumSize(DefaultWidth, DefaultHeight);
@@ -109,6 +115,8 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
                            QRect(right, 28, TableWidth, TextHeight));
   bisection_ = PlaceTable(this, "bisection", 8, TableTop);
   chords_ = PlaceTable(this, "chords", right, TableTop);
+  NameByLabels(*bisection_, {bisectionTitle_});
+  NameByLabels(*chords_, {chordTitle_});
   bisectionFinal_ =
       PlaceLabel(this, "bisectionFinal", QString(), QRect(8, below, TableWidth, TextHeight));
   chordFinal_ =
@@ -126,6 +134,7 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
 
   chart_ = new QWidget(this);
   chart_->setObjectName(QStringLiteral("chart"));
+  chart_->setAccessibleName(QStringLiteral("Диаграмма сходимости"));
   chart_->setAttribute(Qt::WA_OpaquePaintEvent);
   chart_->installEventFilter(this);
 
@@ -136,6 +145,7 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   saveChart_->resize(std::max(saveChart_->width(), saveChart_->sizeHint().width()), 25);
   closeButton_ = PlaceButton(this, "closeButton", QStringLiteral("Закрыть"), QRect(0, 0, 75, 25));
   LayOut();
+  UseProgramFont(*this);
 
   connect(showOnPlot_, &QCheckBox::toggled, this,
           [this] { RunWindowHandler([this] { DrawSteps(); }); });

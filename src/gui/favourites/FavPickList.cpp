@@ -5,11 +5,11 @@
 #include <QListView>
 #include <QPointer>
 #include <QProxyStyle>
-#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <utility>
 
+#include "gui/ProgramLook.h"
 #include "gui/favourites/FavItemDelegate.h"
 #include "gui/favourites/FavItemModel.h"
 
@@ -33,12 +33,12 @@ class DropDownStyle : public QProxyStyle {
   }
 };
 
-// One for all pick lists, made from the application's style when the first
-// one is made, and kept by the application (a widget does not own its style).
+// One for all pick lists, made over the program's style when the first one
+// is made, and kept by the application (a widget does not own its style).
 QStyle* PickListStyle() {
   static QPointer<QStyle> style;
   if (style.isNull()) {
-    style = new DropDownStyle(QStyleFactory::create(QApplication::style()->name()));
+    style = new DropDownStyle(MakeProgramStyle());
     style->setParent(QCoreApplication::instance());
   }
   return style.data();

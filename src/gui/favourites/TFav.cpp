@@ -11,7 +11,10 @@
 #include "favourites/FavouritesFile.h"
 #include "favourites/FavouritesFiles.h"
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/WindowFrame.h"
+#include "gui/WindowPlacer.h"
 #include "gui/favourites/FavPickList.h"
 #include "gui/favourites/FavouritesLock.h"
 #include "messages/MessageBox.h"
@@ -45,11 +48,14 @@ void SetChangedText(QLineEdit& field, const QString& text) {
 TFav::TFav(QLineEdit* fni, QLineEdit* fni1, MessageSink* messages, QWidget* parent)
     : QWidget(parent, Qt::Tool), fni_(fni), fni1_(fni1), messages_(messages) {
   setObjectName(QStringLiteral("Fav"));
+  AskForFrame(*this, {.closeBox = true});
   setWindowTitle(QStringLiteral("Избранное"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(ClientWidth, ClientHeight);
   move(ScreenLeft, ScreenTop);
+  WindowPlacer::Place(*this, WindowPlacer::At({ScreenLeft, ScreenTop}));
   BuildControls();
+  UseProgramFont(*this);
   Connect();
   Guarded([this] { FormCreate(); });
 }
@@ -61,11 +67,11 @@ TFav::~TFav() {
 void TFav::BuildControls() {
   GroupBox1_ = PlaceGroup(this, "GroupBox1", QStringLiteral("Избранное"), QRect(8, 16, 233, 113));
   Label1_ = PlaceLabel(GroupBox1_, "Label1", QStringLiteral("Формула 1:"), 8, 16, 78);
-  fr1_ = PlaceEdit(GroupBox1_, "fr1", QString(), QRect(80, 13, 145, 19));
+  fr1_ = PlaceEdit(GroupBox1_, "fr1", QString(), QRect(80, 13, 145, 19), {Label1_});
   Label3_ = PlaceLabel(GroupBox1_, "Label3", QStringLiteral("Формула 2:"), 8, 37, 78);
-  fr2_ = PlaceEdit(GroupBox1_, "fr2", QString(), QRect(80, 35, 145, 19));
+  fr2_ = PlaceEdit(GroupBox1_, "fr2", QString(), QRect(80, 35, 145, 19), {Label3_});
   Label2_ = PlaceLabel(GroupBox1_, "Label2", QStringLiteral("Коментарий:"), 8, 59, 78);
-  comm_ = PlaceEdit(GroupBox1_, "comm", QString(), QRect(80, 57, 145, 19));
+  comm_ = PlaceEdit(GroupBox1_, "comm", QString(), QRect(80, 57, 145, 19), {Label2_});
   addf_ = PlaceButton(GroupBox1_, "addf", QStringLiteral("Добавить"), QRect(24, 83, 75, 25));
   del_ = PlaceButton(GroupBox1_, "del", QStringLiteral("Удалить"), QRect(136, 83, 75, 25));
 
@@ -73,6 +79,11 @@ void TFav::BuildControls() {
   commin_ = MakePickList(GroupBox2_, "commin", 16);
   form_ = MakePickList(GroupBox2_, "form", 40);
   form1_ = MakePickList(GroupBox2_, "form1", 64);
+  // No label stands beside the lists: they are named after their group and
+  // the fields above whose texts they keep.
+  commin_->setAccessibleName(QStringLiteral("Вставить: коментарий"));
+  form_->setAccessibleName(QStringLiteral("Вставить: формула 1"));
+  form1_->setAccessibleName(QStringLiteral("Вставить: формула 2"));
 
   Button1_ = PlaceButton(this, "Button1", QStringLiteral("OK"), QRect(24, 240, 75, 25));
   Button2_ = PlaceButton(this, "Button2", QStringLiteral("Закрыть"), QRect(152, 240, 75, 25));

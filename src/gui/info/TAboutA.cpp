@@ -5,13 +5,14 @@
 #include <QPushButton>
 
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
+#include "gui/WindowFrame.h"
 
 namespace tracelon {
 
-TAboutA::TAboutA(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
+TAboutA::TAboutA(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("AboutA"));
+  AskForFrame(*this, {.closeBox = true});
   setWindowTitle(QStringLiteral("Об авторах"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(252, 109);
@@ -29,6 +30,7 @@ TAboutA::TAboutA(QWidget* parent)
 
   Button1_ = PlaceButton(this, "Button1", QStringLiteral("Закрыть"), QRect(88, 80, 75, 25));
   connect(Button1_, &QPushButton::clicked, this, &TAboutA::Button1Click);
+  UseProgramFont(*this);
 }
 
 void TAboutA::ShowWindow() { ShowInFront(*this); }

@@ -6,14 +6,16 @@
 #include <QPushButton>
 
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
+#include "gui/WindowFrame.h"
 #include "gui/info/AboutPicture.h"
 
 namespace tracelon {
 
 TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("AboutBox"));
+  AskForFrame(*this, {.systemMenu = true, .closeBox = true});
   setWindowTitle(QStringLiteral("About"));
   setAttribute(Qt::WA_QuitOnClose, false);
   setModal(false);
@@ -56,6 +58,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   OKButton_ = PlaceButton(this, "OKButton", QStringLiteral("OK"), QRect(111, 268, 75, 25));
   OKButton_->setDefault(true);
   connect(OKButton_, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+  UseProgramFont(*this);
 }
 
 void TAboutBox::ShowWindow() { ShowInFront(*this); }

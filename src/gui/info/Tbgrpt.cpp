@@ -5,13 +5,14 @@
 #include <QPushButton>
 
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
+#include "gui/WindowFrame.h"
 
 namespace tracelon {
 
-Tbgrpt::Tbgrpt(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+Tbgrpt::Tbgrpt(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
   setObjectName(QStringLiteral("bgrpt"));
+  AskForFrame(*this, {.systemMenu = true, .closeBox = true});
   setWindowTitle(QStringLiteral("Bug report."));
   setAttribute(Qt::WA_QuitOnClose, false);
   setModal(false);
@@ -40,6 +41,7 @@ Tbgrpt::Tbgrpt(QWidget* parent)
   OKBtn_ = PlaceButton(this, "OKBtn", QStringLiteral("OK"), QRect(119, 180, 75, 25));
   OKBtn_->setDefault(true);
   connect(OKBtn_, &QPushButton::clicked, this, &Tbgrpt::OKBtnClick);
+  UseProgramFont(*this);
 }
 
 void Tbgrpt::ShowWindow() { ShowInFront(*this); }

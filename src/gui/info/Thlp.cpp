@@ -4,8 +4,11 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "gui/FormControls.h"
+#include "gui/ProgramLook.h"
+#include "gui/WindowFrame.h"
 #include "gui/WindowPlacer.h"
 
 namespace tracelon {
@@ -18,6 +21,17 @@ constexpr int OuterWidth = 227;
 constexpr int OuterHeight = 363;
 constexpr int ClientWidth = 219;
 constexpr int ClientHeight = 336;
+// The button and the frame above it; a frame that leaves less than the
+// design's client height lifts the button so that it stays whole in the
+// window, the frame and the list above it shrinking with it.
+constexpr int ButtonTop = 304;
+constexpr int ButtonHeight = 25;
+constexpr int ButtonMargin = 2;
+constexpr int GroupTop = -5;
+constexpr int GroupHeight = 302;
+constexpr int GroupGap = 7;  // between the frame and the button
+constexpr int MemoTop = 24;
+constexpr int MemoBelow = 5;  // between the list and the frame's bottom
 
 }  // namespace
 
@@ -47,10 +61,9 @@ const QStringList& Thlp::HelpLines() {
   return lines;
 }
 
-Thlp::Thlp(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint) {
+Thlp::Thlp(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("hlp"));
+  AskForFrame(*this, {.closeBox = true, .resizable = true});
   setWindowTitle(QStringLiteral("Помощь"));
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(ClientWidth, ClientHeight);
@@ -69,12 +82,24 @@ Thlp::Thlp(QWidget* parent)
   Memo1_->setGeometry(8, 24, 201, 273);
   Memo1_->setPlainText(HelpLines().join(QLatin1Char('\n')));
   Memo1_->setReadOnly(true);
+  NameByLabels(*Memo1_, {Label1_});
 
   Pfrhsnm_ = PlaceButton(this, "Pfrhsnm", QStringLiteral("Закрыть"), QRect(64, 304, 75, 25));
   connect(Pfrhsnm_, &QPushButton::clicked, this, &Thlp::PfrhsnmClick);
+  UseProgramFont(*this);
 }
 
 void Thlp::ShowWindow() { ShowInFront(*this); }
+
+void Thlp::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (Pfrhsnm_ == nullptr) return;
+  const int buttonTop = std::max(0, std::min(ButtonTop, height() - ButtonHeight - ButtonMargin));
+  Pfrhsnm_->move(Pfrhsnm_->x(), buttonTop);
+  const int groupHeight = std::min(GroupHeight, buttonTop - GroupGap - GroupTop);
+  GroupBox1_->resize(GroupBox1_->width(), std::max(MemoTop, groupHeight));
+  Memo1_->resize(Memo1_->width(), std::max(0, groupHeight - MemoTop - MemoBelow));
+}
 
 void Thlp::PfrhsnmClick() { close(); }
 

@@ -31,6 +31,9 @@ class Thlp : public QWidget {
  public slots:
   void PfrhsnmClick();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   // The controls under their own names.
   QGroupBox* GroupBox1_ = nullptr;

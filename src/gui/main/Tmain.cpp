@@ -17,7 +17,9 @@
 #include "gui/ElidedLabel.h"
 #include "gui/FormControls.h"
 #include "gui/PictureFiles.h"
+#include "gui/ProgramLook.h"
 #include "gui/QtMessageSink.h"
+#include "gui/WindowFrame.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
 #include "gui/info/TAboutA.h"
@@ -65,13 +67,14 @@ bool IsCtrlX(const QKeyEvent& key) {
 }  // namespace
 
 Tmain::Tmain(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QMainWindow(parent, Qt::Window),
       pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("main"));
+  AskForFrame(*this, {.systemMenu = true, .closeBox = true});
   setWindowTitle(QStringLiteral("Tracelon   v.1.8"));
   BuildControls();
   BuildMenus();
+  UseProgramFont(*this);
   Connect();
   unit_.dr.SetRepaintHook([this] { dr_->repaint(); });
   setFixedSize(ClientWidth, ClientHeight + mainmn_->sizeHint().height());
@@ -106,6 +109,11 @@ void Tmain::BuildControls() {
 
   dr_ = new PlotImage(unit_.dr, client);
   dr_->setObjectName(QStringLiteral("dr"));
+  dr_->setAccessibleName(QStringLiteral("Поле графика"));
+  dr_->setAccessibleDescription(QStringLiteral(
+      "Графики функций: F1(x) красным, F2(x) синим, корни уравнения F1(x) − F2(x) = 0 "
+      "вертикальными линиями. Щелчок показывает координаты курсора, правая "
+      "кнопка мыши открывает меню «Перерисовать», «Очистить»."));
   dr_->move(8, 24);
 
   cord_ = PlaceGroup(client, "cord", QStringLiteral("Координаты"), QRect(472, 32, 81, 41));
@@ -130,29 +138,33 @@ void Tmain::BuildControls() {
 
   GroupBox2_ = PlaceGroup(client, "GroupBox2", QStringLiteral("График"), QRect(8, 336, 305, 81));
   Label1_ = PlaceLabel(GroupBox2_, "Label1", QStringLiteral("От Х"), 16, 24);
-  xme_ = PlaceEdit(GroupBox2_, "xme", design(Field::xme), QRect(48, 20, 41, 19));
+  xme_ = PlaceEdit(GroupBox2_, "xme", design(Field::xme), QRect(48, 20, 41, 19), {Label1_});
   Label2_ = PlaceLabel(GroupBox2_, "Label2", QStringLiteral("До Х"), 16, 46);
-  xmae_ = PlaceEdit(GroupBox2_, "xmae", design(Field::xmae), QRect(48, 44, 41, 19));
+  xmae_ = PlaceEdit(GroupBox2_, "xmae", design(Field::xmae), QRect(48, 44, 41, 19), {Label2_});
   Label3_ = PlaceLabel(GroupBox2_, "Label3", QStringLiteral("От Y"), 104, 24);
-  yme_ = PlaceEdit(GroupBox2_, "yme", design(Field::yme), QRect(136, 20, 49, 19));
+  yme_ = PlaceEdit(GroupBox2_, "yme", design(Field::yme), QRect(136, 20, 49, 19), {Label3_});
   Label4_ = PlaceLabel(GroupBox2_, "Label4", QStringLiteral("До Y"), 104, 46);
-  ymae_ = PlaceEdit(GroupBox2_, "ymae", design(Field::ymae), QRect(136, 44, 49, 19));
+  ymae_ = PlaceEdit(GroupBox2_, "ymae", design(Field::ymae), QRect(136, 44, 49, 19), {Label4_});
   Label14_ = PlaceLabel(GroupBox2_, "Label14", QStringLiteral("Шаг"), 200, 35);
-  stepe_ = PlaceEdit(GroupBox2_, "stepe", design(Field::stepe), QRect(232, 32, 65, 19));
+  stepe_ = PlaceEdit(GroupBox2_, "stepe", design(Field::stepe), QRect(232, 32, 65, 19), {Label14_});
 
   GroupBox1_ = PlaceGroup(client, "GroupBox1", QStringLiteral("Функция"), QRect(320, 336, 238, 81));
   Label10_ = PlaceLabel(GroupBox1_, "Label10", QStringLiteral("1)"), 8, 27);
   Label6_ = PlaceLabel(GroupBox1_, "Label6", QStringLiteral("F(x)="), 24, 26);
-  fni_ = PlaceEdit(GroupBox1_, "fni", design(Field::fni), QRect(48, 24, 153, 19));
+  fni_ =
+      PlaceEdit(GroupBox1_, "fni", design(Field::fni), QRect(48, 24, 153, 19), {Label10_, Label6_});
   SpeedButton1_ =
       PlaceFlatButton(GroupBox1_, "SpeedButton1", QStringLiteral(">"),
                       QStringLiteral("Позволяет быстро вставить формулу, введённую ранее."),
                       QRect(208, 23, 19, 19));
+  SpeedButton1_->setAccessibleName(QStringLiteral("Избранное"));
   Label11_ = PlaceLabel(GroupBox1_, "Label11", QStringLiteral("2)"), 8, 49);
   Label12_ = PlaceLabel(GroupBox1_, "Label12", QStringLiteral("F(x)="), 24, 49);
-  fni1_ = PlaceEdit(GroupBox1_, "fni1", design(Field::fni1), QRect(48, 48, 153, 19));
+  fni1_ = PlaceEdit(GroupBox1_, "fni1", design(Field::fni1), QRect(48, 48, 153, 19),
+                    {Label11_, Label12_});
   Help_ = PlaceFlatButton(GroupBox1_, "Help", QStringLiteral("?"), QStringLiteral("Ввод функции"),
                           QRect(208, 50, 19, 19));
+  Help_->setAccessibleName(QStringLiteral("Помощь"));
 
   Button3_ = PlaceButton(client, "Button3", QStringLiteral("Анализ"), QRect(80, 424, 75, 25));
   Button2_ = PlaceButton(client, "Button2", QStringLiteral("Очистить"), QRect(160, 424, 75, 25));

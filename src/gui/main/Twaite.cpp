@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "gui/WindowFrame.h"
 #include "gui/WindowPlacer.h"
 
 namespace tracelon {
@@ -17,10 +18,10 @@ namespace {
 constexpr qint64 MaxMapWaitMs = 500;
 }  // namespace
 
-Twaite::Twaite(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowDoesNotAcceptFocus) {
+Twaite::Twaite(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("waite"));
+  // A title bar alone: no window menu, no buttons.
+  AskForFrame(*this, {.resizable = true});
   // The keyboard stays with the window the user works in.
   setAttribute(Qt::WA_ShowWithoutActivating);
   setWindowTitle(QStringLiteral("Пожалуйста подождите..."));
@@ -39,7 +40,9 @@ void Twaite::ShowWaiting() {
   QElapsedTimer clock;
   clock.start();
   QWindow* window = windowHandle();
-  while (window && !window->isExposed() && clock.elapsed() < MaxMapWaitMs) {
+  const bool framed = WindowManagerRuns();
+  while (window && (!window->isExposed() || (framed && !FrameExtents(*this))) &&
+         clock.elapsed() < MaxMapWaitMs) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QThread::msleep(2);
   }
@@ -57,13 +60,19 @@ void Twaite::showEvent(QShowEvent* event) {
 void Twaite::FitOuterSize() {
   // The outer size counts the window system's frame; what is left of 281 x 37
   // is the client area (nothing but the title bar under most frames).
-  QRect frame = frameGeometry();
-  int frameWidth = frame.width() - width();
-  int frameHeight = frame.height() - height();
-  QSize client(std::max(OuterWidth - frameWidth, 1), std::max(OuterHeight - frameHeight, 0));
+  const QMarginsF frame = WindowPlacer::FrameOf(*this);
+  const QSize frameSize = WindowPlacer::FrameSize(frame);
+  QSize client(std::max(OuterWidth - frameSize.width(), 1),
+               std::max(OuterHeight - frameSize.height(), 0));
   if (client != size()) resize(client);
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(WindowPlacer::Centred(QSize(OuterWidth, OuterHeight), screen->availableGeometry()));
+    const QSize outer(OuterWidth, OuterHeight);
+    const QRect area = screen->availableGeometry();
+    const QPoint place = WindowPlacer::Inside(WindowPlacer::Centred(outer, area), outer, area);
+    // The client's corner, where the frame the window manager has drawn
+    // leaves it.
+    const QMargins whole = WindowPlacer::WholeFrame(frame);
+    setGeometry(QRect(place + QPoint(whole.left(), whole.top()), size()));
   }
 }
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "CoveredArea.h"
 #include "RootSearchFakes.h"
 #include "gui/ElidedLabel.h"
 #include "gui/QtMessageSink.h"
@@ -45,6 +47,14 @@ class PaintCounter : public QObject {
     return QObject::eventFilter(watched, event);
   }
 };
+
+// The size the iteration window opens with: its default size, or less where
+// the screen's free area leaves less beside the frame.
+QSize OpeningSize(const QWidget& iter) {
+  const QSize frame = iter.frameGeometry().size() - iter.size();
+  return QSize(Titer::DefaultWidth, Titer::DefaultHeight)
+      .boundedTo(iter.screen()->availableGeometry().size() - frame);
+}
 
 class TcorTest : public QObject {
   Q_OBJECT
@@ -297,7 +307,6 @@ class TcorTest : public QObject {
       QCOMPARE(res->item(1, column)->text(), second[column]);
     }
     QCOMPARE(res->rowHeight(0), 18);
-    QCOMPARE(res->columnWidth(3), 64);
     QCOMPARE(window->gr()->title(), QStringLiteral("Результат (всего корней 2)"));
     QCOMPARE(unit_.dr.Pixel(240, 100), RootMarkColour);
     QCOMPARE(plotChanges_, 1);
@@ -414,6 +423,56 @@ class TcorTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-1,45\t-1,4\t-1,4145\t-1,4142\n"));
   }
 
+  // "Копировать с заголовками": the rows "Копировать" takes, under the
+  // headings the labels above the table show; the context menu lists the
+  // table's commands in their order and the tooltip tells the double click.
+  void copyWithHeadingsAndTheTablesMenu() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    QTableWidget* res = window->res();
+    const QString headings = QStringLiteral("X1\tX2\tМетод Деления\tМетод Хорд\n");
+    window->CopyWithHeadings()->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), headings + window->CopyText());
+    res->selectRow(1);
+    window->CopyWithHeadings()->trigger();
+    QCOMPARE(QApplication::clipboard()->text(),
+             headings + QStringLiteral("1,4\t1,45\t1,4145\t1,4142\n"));
+
+    QStringList menu;
+    for (const QAction* action : res->actions()) menu << action->text();
+    QCOMPARE(menu, QStringList({"Копировать", "Копировать с заголовками", "Итерации…"}));
+    QCOMPARE(res->toolTip(), QStringLiteral("Двойной щелчок по строке — итерации методов"));
+  }
+
+  // Each column's grid line falls on the separator at the right of its
+  // heading (Bevel4 … Bevel7), as the screen shows it.
+  void columnsLineUpWithTheHeadingSeparators() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    window->ShowWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTableWidget* res = window->res();
+    const QImage shown = window->gr()->grab().toImage();
+    const int rowMiddle = res->y() + res->viewport()->y() + res->rowViewportPosition(0) + 9;
+    const QColor cell = shown.pixelColor(res->x() + res->viewport()->x() + 20, rowMiddle);
+    int column = 0;
+    for (const QFrame* separator :
+         {window->Bevel4(), window->Bevel5(), window->Bevel6(), window->Bevel7()}) {
+      const int line = res->x() + res->viewport()->x() + res->columnViewportPosition(column) +
+                       res->columnWidth(column) - 1;
+      QVERIFY2(line >= separator->x() && line < separator->x() + separator->width(),
+               qPrintable(QString("column %1 ends at %2, its separator is at %3 to %4")
+                              .arg(column)
+                              .arg(line)
+                              .arg(separator->x())
+                              .arg(separator->x() + separator->width() - 1)));
+      // The grid line is drawn there, and the cell's colour right of it.
+      QVERIFY(shown.pixelColor(line, rowMiddle) != cell);
+      if (column < 3) QCOMPARE(shown.pixelColor(line + 1, rowMiddle), cell);
+      ++column;
+    }
+  }
+
   void iterationWindowOpensFromTheTable() {
     auto window = MakeWindow();
     RunWorkedExample(*window);
@@ -421,6 +480,12 @@ class TcorTest : public QObject {
     QVERIFY(!iter.isVisible());
     window->ShowWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // A plot box for the iteration window to leave in view.
+    QWidget plotBox;
+    plotBox.setGeometry(30, 40, 550, 300);
+    plotBox.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plotBox));
+    window->KeepInView(&plotBox);
 
     QTableWidget* res = window->res();
     const QRect second = res->visualItemRect(res->item(1, 0));
@@ -463,13 +528,13 @@ class TcorTest : public QObject {
     }
     const int last = iter.chords()->rowCount() - 1;
     QVERIFY(!iter.chords()->item(last, 4)->text().isEmpty());
-    // Beside the analysis window, level with it, on the screen as far as
-    // it fits there.
+    // Whole on the screen's free area, where it covers the least of the
+    // analysis window and the plot box that any place there would.
     const QRect area = iter.screen()->availableGeometry();
-    QTRY_COMPARE(iter.frameGeometry().top(), window->frameGeometry().top());
-    QVERIFY(iter.frameGeometry().left() >= area.left());
-    QVERIFY(iter.frameGeometry().width() > area.width() ||
-            iter.frameGeometry().right() <= area.right());
+    const std::vector<QRect> shown = {window->frameGeometry(), plotBox.geometry()};
+    QTRY_COMPARE(testing::CoveredArea(iter.frameGeometry(), shown),
+                 testing::LeastCoveredArea(iter.frameGeometry().size(), area, shown));
+    QVERIFY(area.contains(iter.frameGeometry()));
 
     // Enter on a row, and the context menu item, open it for that row.
     res->setCurrentCell(0, 0);
@@ -534,7 +599,7 @@ class TcorTest : public QObject {
     window->OpenIterations(1);
     Titer& iter = window->IterationWindow();
     QVERIFY(QTest::qWaitForWindowExposed(&iter));
-    QCOMPARE(iter.size(), QSize(Titer::DefaultWidth, Titer::DefaultHeight));
+    QTRY_COMPARE(iter.size(), OpeningSize(iter));
     const QRect chart = iter.chart()->geometry();
     QVERIFY(chart.top() > iter.chordRate()->geometry().bottom());
     QVERIFY(chart.top() > iter.bisection()->geometry().bottom());
@@ -557,9 +622,11 @@ class TcorTest : public QObject {
     RunWorkedExample(*window);
     window->OpenIterations(1);
     Titer& iter = window->IterationWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(&iter));
+    QTRY_COMPARE(iter.size(), OpeningSize(iter));
     const QSize before = iter.chart()->size();
     const int tableHeight = iter.bisection()->height();
-    iter.resize(Titer::DefaultWidth + 200, Titer::DefaultHeight + 200);
+    iter.resize(iter.width() + 200, iter.height() + 200);
     QCOMPARE(iter.chart()->size(), before + QSize(200, 100));
     QCOMPARE(iter.bisection()->height(), tableHeight + 100);
     QCOMPARE(iter.chords()->geometry().right(), iter.width() - 9);
@@ -568,7 +635,7 @@ class TcorTest : public QObject {
     QCOMPARE(iter.closeButton()->geometry().bottom(), iter.height() - 11);
     // Never smaller than it opens.
     iter.resize(300, 200);
-    QCOMPARE(iter.size(), QSize(Titer::DefaultWidth, Titer::DefaultHeight));
+    QCOMPARE(iter.size(), OpeningSize(iter));
   }
 
   // While the iteration window is open it follows the row chosen in the
@@ -601,6 +668,40 @@ class TcorTest : public QObject {
     iter.close();
     res->setCurrentCell(0, 0);
     QVERIFY(!iter.isVisible());
+  }
+
+  // Both iteration tables copy with their headings: Ctrl+A and Ctrl+C every
+  // step, the context menu the chosen steps or all of them.
+  void iterationTablesCopyWithTheirHeadings() {
+    auto window = MakeWindow();
+    RunWorkedExample(*window);
+    window->OpenIterations(1);
+    Titer& iter = window->IterationWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&iter));
+    const QString headings = QStringLiteral("k\ta\tb\tc\tF(c)\tb − a\n");
+    const QString firstStep = QStringLiteral("1\t1,4\t1,45\t1,425\t0,03063\t0,05\n");
+    for (QTableWidget* table : {iter.bisection(), iter.chords()}) {
+      QStringList menu;
+      for (const QAction* action : table->actions()) menu << action->text();
+      QCOMPARE(menu, QStringList({"Копировать", "Копировать всё"}));
+      QCOMPARE(table->contextMenuPolicy(), Qt::ActionsContextMenu);
+
+      QApplication::clipboard()->clear();
+      table->setFocus();
+      QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+      const QString all = QApplication::clipboard()->text();
+      QVERIFY(all.startsWith(headings));
+      QCOMPARE(all.count(QLatin1Char('\n')), table->rowCount() + 1);
+      QCOMPARE(all.count(QLatin1Char('\t')), 5 * (table->rowCount() + 1));
+
+      table->clearSelection();
+      table->actions().at(1)->trigger();
+      QCOMPARE(QApplication::clipboard()->text(), all);
+    }
+    iter.bisection()->selectRow(0);
+    iter.bisection()->actions().at(0)->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), headings + firstStep);
   }
 
   // "Сохранить диаграмму…" writes the chart as it is shown; ".png" is added

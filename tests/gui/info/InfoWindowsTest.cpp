@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "gui/info/TAboutA.h"
 #include "gui/info/TAboutBox.h"
@@ -287,6 +291,32 @@ class InfoWindowsTest : public QObject {
     QWidget* child = Child(w.widget.get(), control);
     QVERIFY(child != nullptr);
     QCOMPARE(child->geometry(), geometry);
+  }
+
+  // The help window's frame may leave it less than the design's client
+  // height (metacity's title bar is higher than the design's): "Закрыть"
+  // then moves up to stay whole in the window, the frame and the list
+  // above it shrinking with it; with the design's height all stand as
+  // designed.
+  void HelpButtonStaysInside_data() {
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("buttonTop");
+    for (const auto& [height, top] : {std::pair{336, 304}, {334, 304}, {328, 301}, {150, 123}})
+      QTest::addRow("client height %d", height) << height << top;
+  }
+  void HelpButtonStaysInside() {
+    QFETCH(int, height);
+    QFETCH(int, buttonTop);
+    tracelon::Thlp help;
+    help.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&help));
+    help.resize(help.width(), height);
+    QTRY_COMPARE(help.height(), height);
+    QCOMPARE(help.Pfrhsnm()->geometry(), QRect(64, buttonTop, 75, 25));
+    QVERIFY(help.Pfrhsnm()->geometry().bottom() < height);
+    const QRect group = help.GroupBox1()->geometry();
+    QCOMPARE(group.bottom(), std::min(296, buttonTop - 8));
+    QCOMPARE(help.Memo1()->geometry().bottom() + help.GroupBox1()->y(), group.bottom() - 5);
   }
 
   void Texts_data() {
