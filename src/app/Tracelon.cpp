@@ -10,6 +10,7 @@
 #include "app/UserLocale.h"
 #include "cli/EvalCommand.h"
 #include "cli/PlotCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/RootsCommand.h"
 #include "numeric/NumericText.h"
 
@@ -32,6 +33,7 @@ int PrintUsage() {
   std::fprintf(stderr, "       %s\n", tracelon::EvalCommandUsage());
   std::fprintf(stderr, "       %s\n", tracelon::PlotCommandUsage());
   std::fprintf(stderr, "       %s\n", tracelon::RootsCommandUsage());
+  std::fprintf(stderr, "       %s\n", tracelon::ReportCommandUsage());
   return 2;
 }
 
@@ -47,5 +49,6 @@ int main(int argc, char** argv) {
   if (args[0] == "eval") return tracelon::RunEvalCommand({args.begin() + 1, args.end()});
   if (args[0] == "plot") return tracelon::RunPlotCommand({args.begin() + 1, args.end()});
   if (args[0] == "roots") return tracelon::RunRootsCommand({args.begin() + 1, args.end()});
+  if (args[0] == "report") return tracelon::RunReportCommand({args.begin() + 1, args.end()});
   return PrintUsage();
 }

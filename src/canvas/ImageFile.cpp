@@ -1,46 +1,27 @@
 #include "canvas/ImageFile.h"
 
-#include <QFileInfo>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include "canvas/WholeFile.h"
 
 namespace tracelon {
 
-namespace {
-
-std::string WithSystemWords(const char* text, const QString& words) {
-  std::string result = text;
-  if (!words.isEmpty()) result += " (" + words.toStdString() + ")";
-  return result;
-}
-
-}  // namespace
-
 bool SavePngFile(const QImage& image, const std::string& path, const std::string& what,
                  std::string& failure) {
-  const QString name = QString::fromStdString(path);
-  const bool existed = !name.isEmpty() && QFileInfo::exists(name);
-  const auto fail = [&](const std::string& reason) {
-    failure = "Не удалось сохранить " + what + " в файл «" + path + "»: " + reason + ".";
-    if (existed && !QFileInfo(name).isDir()) failure += " Прежний файл остался без изменений.";
-    return false;
-  };
-  if (name.isEmpty()) return fail("не указано имя файла");
-  if (QFileInfo(name).isDir()) return fail("это папка, а не файл");
-  QSaveFile file(name);
-  if (!file.open(QIODevice::WriteOnly)) {
-    return fail(WithSystemWords("файл не удалось создать", file.errorString()));
-  }
-  QImageWriter writer(&file, "png");
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
   if (!writer.write(image)) {
-    const QString words =
-        file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-    file.cancelWriting();
-    return fail(WithSystemWords("файл не удалось записать", words));
+    failure = "Не удалось сохранить " + what + " в файл «" + path +
+              "»: изображение не удалось закодировать (" + writer.errorString().toStdString() +
+              ").";
+    return false;
   }
-  if (!file.commit()) return fail(WithSystemWords("файл не удалось записать", file.errorString()));
-  return true;
+  return SaveWholeFile(bytes, path, what, failure);
 }
 
 }  // namespace tracelon

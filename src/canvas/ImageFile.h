@@ -1,7 +1,6 @@
-// Pictures written whole or not at all: a PNG goes to a temporary file beside
-// the one named, which replaces it only once every byte is written and
-// flushed to the disk. On any failure the old file is left as it was and no
-// temporary file stays behind.
+// Pictures written whole or not at all: a PNG is encoded in memory and saved
+// by SaveWholeFile (WholeFile.h): on any failure the old file is left as it
+// was and no temporary file stays behind.
 #pragma once
 
 #include <string>

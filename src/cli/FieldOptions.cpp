@@ -16,6 +16,12 @@ std::size_t Slot(Field field) { return static_cast<std::size_t>(field); }
 
 }  // namespace
 
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& index) {
+  if (index + 1 >= args.size()) throw std::invalid_argument(args.at(index) + " needs a text");
+  index += 2;
+  return args[index - 1];
+}
+
 const char* FieldOptions::OptionName(Field field) {
   switch (field) {
     case Field::xme:
@@ -55,9 +61,7 @@ bool FieldOptions::Take(const std::vector<std::string>& args, std::size_t& index
   }
   for (Field field : AllFields) {
     if (option != OptionName(field)) continue;
-    if (index + 1 >= args.size()) throw std::invalid_argument(option + " needs a text");
-    texts_[Slot(field)] = args[index + 1];
-    index += 2;
+    texts_[Slot(field)] = OptionValue(args, index);
     return true;
   }
   return false;

@@ -19,6 +19,10 @@
 
 namespace tracelon {
 
+// The text after the option at args[index]; moves index past both. Raises
+// std::invalid_argument "OPTION needs a text" when there is none.
+std::string OptionValue(const std::vector<std::string>& args, std::size_t& index);
+
 class FieldOptions {
  public:
   // When args[index] is one of the options above, takes it with its value,

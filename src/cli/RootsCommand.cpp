@@ -12,7 +12,7 @@
 
 #include "canvas/HeadlessGui.h"
 #include "canvas/ImageFile.h"
-#include "cli/CommandLineHost.h"
+#include "cli/AnalysisOptions.h"
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
 #include "cli/StderrMessageSink.h"
@@ -32,11 +32,7 @@ namespace tracelon {
 namespace {
 
 struct Options {
-  FieldOptions fields;
-  std::optional<std::string> h;
-  std::optional<std::string> epsilon;
-  std::optional<std::string> decimals;
-  bool marks = true;
+  AnalysisOptions analysis;
   bool steps = false;
   std::optional<std::string> png;
   std::optional<std::string> chart;
@@ -95,27 +91,13 @@ bool WriteCharts(const RootSearch& search, const std::string& path, Extended eps
 
 Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
-  const auto value = [&args](std::size_t& index) {
-    if (index + 1 >= args.size()) throw std::invalid_argument(args[index] + " needs a text");
-    index += 2;
-    return args[index - 1];
-  };
   for (std::size_t index = 0; index < args.size();) {
-    if (options.fields.Take(args, index)) continue;
+    if (options.analysis.Take(args, index)) continue;
     const std::string& option = args[index];
-    if (option == "--h") {
-      options.h = value(index);
-    } else if (option == "--epsilon") {
-      options.epsilon = value(index);
-    } else if (option == "--decimals") {
-      options.decimals = value(index);
-    } else if (option == "--png") {
-      options.png = value(index);
+    if (option == "--png") {
+      options.png = OptionValue(args, index);
     } else if (option == "--chart") {
-      options.chart = value(index);
-    } else if (option == "--no-marks") {
-      options.marks = false;
-      ++index;
+      options.chart = OptionValue(args, index);
     } else if (option == "--steps") {
       options.steps = true;
       ++index;
@@ -143,28 +125,11 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
     err << "tracelon roots: " << failure.what() << "\nusage: " << RootsCommandUsage() << '\n';
     return 2;
   }
-  options.fields.ApplySeparator();
-  const std::string zero = std::string("0") + DecimalSeparator();
-
-  TableHost table;
-  table.texts = {options.h.value_or(zero + "05"), options.epsilon.value_or(zero + "001"),
-                 options.decimals.value_or("4")};
-  table.marks = options.marks;
-
   HeadlessGui gui;
   StderrMessageSink messages(err, "Tracelon");
-  CommandLineHost main(options.fields, messages);
-  PlotUnit unit;
-  // The main window starts with the empty plot of its design ranges; the
-  // search then plots the formulas, as its plot is not up to date.
-  RunGuarded(messages, [&] {
-    DrawAxes(unit, ToDouble(TextToNumber(options.fields.DesignText(Field::xme))),
-             ToDouble(TextToNumber(options.fields.DesignText(Field::yme))),
-             ToDouble(TextToNumber(options.fields.DesignText(Field::xmae))),
-             ToDouble(TextToNumber(options.fields.DesignText(Field::ymae))));
-  });
-  RootSearch search;
-  RunGuarded(messages, [&] { search.Run(unit, main, table); });
+  CommandLineAnalysis analysis(options.analysis, messages);
+  const TableHost& table = analysis.table;
+  const RootSearch& search = analysis.search;
 
   for (const auto& row : table.rows) {
     out << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
@@ -177,17 +142,12 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
   }
   bool written = FinishOutput(out, err, "tracelon roots");
   std::string failure;
-  if (options.png && !unit.dr.SavePng(*options.png, failure)) {
+  if (options.png && !analysis.unit.dr.SavePng(*options.png, failure)) {
     err << "tracelon roots: " << failure << '\n';
     written = false;
   }
   if (options.chart) {
-    // The tolerance the search used; one that is no number draws no line.
-    Extended epsilon = 0;
-    if (!TryTextToNumber(table.texts[static_cast<std::size_t>(AnalysisField::ev)], epsilon)) {
-      epsilon = 0;
-    }
-    if (!WriteCharts(search, *options.chart, epsilon, err)) written = false;
+    if (!WriteCharts(search, *options.chart, analysis.Epsilon(), err)) written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;
 }

@@ -1,0 +1,69 @@
+#include "cli/AnalysisOptions.h"
+
+#include "cli/CommandLineHost.h"
+#include "numeric/Maths.h"
+#include "numeric/NumericText.h"
+
+namespace tracelon {
+
+bool AnalysisOptions::Take(const std::vector<std::string>& args, std::size_t& index) {
+  if (fields.Take(args, index)) return true;
+  const std::string& option = args.at(index);
+  if (option == "--h") {
+    h = OptionValue(args, index);
+  } else if (option == "--epsilon") {
+    epsilon = OptionValue(args, index);
+  } else if (option == "--decimals") {
+    decimals = OptionValue(args, index);
+  } else if (option == "--no-marks") {
+    marks = false;
+    ++index;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::string AnalysisOptions::EditText(AnalysisField field) const {
+  const std::string zero = std::string("0") + DecimalSeparator();
+  switch (field) {
+    case AnalysisField::hv:
+      return h.value_or(zero + "05");
+    case AnalysisField::ev:
+      return epsilon.value_or(zero + "001");
+    case AnalysisField::r:
+      return decimals.value_or("4");
+  }
+  return {};
+}
+
+const char* AnalysisOptions::UsageText() {
+  return "[--h TEXT] [--epsilon TEXT] [--decimals TEXT] [--no-marks]";
+}
+
+CommandLineAnalysis::CommandLineAnalysis(const AnalysisOptions& options, MessageSink& messages) {
+  options.fields.ApplySeparator();
+  for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
+    table.texts[static_cast<std::size_t>(field)] = options.EditText(field);
+  }
+  table.marks = options.marks;
+  CommandLineHost main(options.fields, messages);
+  const FieldOptions& fields = options.fields;
+  RunGuarded(messages, [&] {
+    DrawAxes(unit, ToDouble(TextToNumber(fields.DesignText(Field::xme))),
+             ToDouble(TextToNumber(fields.DesignText(Field::yme))),
+             ToDouble(TextToNumber(fields.DesignText(Field::xmae))),
+             ToDouble(TextToNumber(fields.DesignText(Field::ymae))));
+  });
+  RunGuarded(messages, [&] { search.Run(unit, main, table); });
+}
+
+Extended CommandLineAnalysis::Epsilon() const {
+  Extended epsilon = 0;
+  if (!TryTextToNumber(table.texts[static_cast<std::size_t>(AnalysisField::ev)], epsilon)) {
+    epsilon = 0;
+  }
+  return epsilon;
+}
+
+}  // namespace tracelon

@@ -1,0 +1,59 @@
+// The options that `tracelon roots` and `tracelon report` take for the two
+// windows of an analysis: the main window's fields (FieldOptions) and the
+// analysis window's edits and check box, each a text as typed:
+//
+//   --h TEXT (hv, "0,05")   --epsilon TEXT (ev, "0,001")   --decimals TEXT (r, "4")
+//   --no-marks              the check box "Отображать корни на графике" cleared
+//
+// and the analysis run as "Вычислить" runs it right after start-up.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/FieldOptions.h"
+#include "cli/TableHost.h"
+#include "messages/MessageBox.h"
+#include "plot/PlotUnit.h"
+#include "roots/RootSearch.h"
+
+namespace tracelon {
+
+class AnalysisOptions {
+ public:
+  // As FieldOptions::Take, for the field options and the options above.
+  bool Take(const std::vector<std::string>& args, std::size_t& index);
+
+  FieldOptions fields;
+  std::optional<std::string> h;
+  std::optional<std::string> epsilon;
+  std::optional<std::string> decimals;
+  bool marks = true;
+
+  // The analysis window's edits: the texts given, or the window's own (with
+  // the separator in use).
+  std::string EditText(AnalysisField field) const;
+
+  // "--h TEXT", "--epsilon TEXT", "--decimals TEXT", "--no-marks".
+  static const char* UsageText();
+};
+
+// The analysis of the options: the main window's start-up plot of its design
+// ranges, then the search on a plot not yet drawn, so that the formulas are
+// plotted first. Makes the options' separator the one in use.
+class CommandLineAnalysis {
+ public:
+  CommandLineAnalysis(const AnalysisOptions& options, MessageSink& messages);
+
+  // The tolerance the search used, for the charts: 0 (no epsilon line) when
+  // its text is no number.
+  Extended Epsilon() const;
+
+  PlotUnit unit;
+  RootSearch search;
+  TableHost table;  // the edits, the check box, the rows and the caption
+};
+
+}  // namespace tracelon

@@ -1,0 +1,201 @@
+#include "cli/ReportCommand.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstddef>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "canvas/HeadlessGui.h"
+#include "cli/AnalysisOptions.h"
+#include "cli/FieldOptions.h"
+#include "cli/StderrMessageSink.h"
+#include "numeric/NumericText.h"
+#include "roots/report/AnalysisReport.h"
+#include "roots/report/ReportFile.h"
+
+namespace tracelon {
+
+namespace {
+
+const char* const Command = "tracelon report";
+
+struct Options {
+  AnalysisOptions analysis;
+  std::vector<ReportMethod> methods = AllReportMethods();
+  std::optional<std::vector<int>> rows;  // from 0; every row when not given
+  std::string path;
+  ReportFormat format = ReportFormat::Pdf;
+};
+
+// "bisection", "chords" or "all", separated by commas; each method once.
+std::vector<ReportMethod> ParseReportMethods(const std::string& list) {
+  std::vector<ReportMethod> methods;
+  const auto add = [&methods](ReportMethod method) {
+    if (std::find(methods.begin(), methods.end(), method) == methods.end()) {
+      methods.push_back(method);
+    }
+  };
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string name = list.substr(start, comma - start);
+    if (name == "bisection") {
+      add(ReportMethod::Bisection);
+    } else if (name == "chords") {
+      add(ReportMethod::Chords);
+    } else if (name == "all") {
+      for (ReportMethod method : AllReportMethods()) add(method);
+    } else {
+      throw std::invalid_argument("--method: unknown method '" + name +
+                                  "' (bisection, chords or all)");
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return methods;
+}
+
+// A whole number of at least 1, as a row number from 0.
+int RowNumber(const std::string& text, const std::string& list) {
+  const bool digits =
+      !text.empty() && text.size() <= 9 &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  const int number = digits ? std::stoi(text) : 0;
+  if (number < 1) {
+    throw std::invalid_argument(
+        "--rows takes row numbers from 1 and ranges such as 1,3-5 or all, not '" + list + "'");
+  }
+  return number - 1;
+}
+
+// "all", or row numbers and ranges separated by commas, each row once in
+// the order first named.
+std::optional<std::vector<int>> ParseRows(const std::string& list) {
+  if (list == "all") return std::nullopt;
+  std::vector<int> rows;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    const std::string part = list.substr(start, comma - start);
+    const std::size_t dash = part.find('-');
+    const int first = RowNumber(part.substr(0, dash), list);
+    const int last = dash == std::string::npos ? first : RowNumber(part.substr(dash + 1), list);
+    if (last < first) {
+      throw std::invalid_argument("--rows: the range '" + part + "' ends before it begins");
+    }
+    // A range as long as the largest table, and no longer.
+    if (last - first >= static_cast<int>(RootSearch::RowLimit)) {
+      throw std::invalid_argument("--rows: the range '" + part + "' is longer than any table");
+    }
+    for (int row = first; row <= last; ++row) {
+      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
+    }
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return rows;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+  Options options;
+  std::optional<std::string> pdf;
+  std::optional<std::string> html;
+  for (std::size_t index = 0; index < args.size();) {
+    if (options.analysis.Take(args, index)) continue;
+    const std::string& option = args[index];
+    if (option == "--method") {
+      options.methods = ParseReportMethods(OptionValue(args, index));
+    } else if (option == "--rows") {
+      options.rows = ParseRows(OptionValue(args, index));
+    } else if (option == "--pdf") {
+      pdf = OptionValue(args, index);
+    } else if (option == "--html") {
+      html = OptionValue(args, index);
+    } else {
+      throw std::invalid_argument("unknown argument '" + option + "'");
+    }
+  }
+  if (pdf.has_value() == html.has_value()) {
+    throw std::invalid_argument("give the file of the report with --pdf or with --html, once");
+  }
+  options.path = pdf ? *pdf : *html;
+  options.format = pdf ? ReportFormat::Pdf : ReportFormat::Html;
+  return options;
+}
+
+// The rows asked for that the table does not have, as the error stream says.
+std::string MissingRows(const std::vector<int>& rows, std::size_t count) {
+  std::string missing;
+  int how_many = 0;
+  for (int row : rows) {
+    if (static_cast<std::size_t>(row) < count) continue;
+    missing += (missing.empty() ? "" : ", ") + IntegerToText(row + 1);
+    ++how_many;
+  }
+  if (how_many == 0) return {};
+  return std::string(how_many == 1 ? "строки " : "строк ") + missing +
+         " нет в таблице результатов (строк в ней: " + IntegerToText(static_cast<int64_t>(count)) +
+         ").";
+}
+
+}  // namespace
+
+const char* ReportCommandUsage() {
+  return "tracelon report [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
+         "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--separator ,|.] [--h TEXT] [--epsilon TEXT] "
+         "[--decimals TEXT] [--no-marks] [--method LIST] [--rows LIST|all] "
+         "(--pdf FILE | --html FILE)";
+}
+
+int RunReportCommand(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+  Options options;
+  try {
+    options = ParseOptions(args);
+  } catch (const std::invalid_argument& failure) {
+    err << Command << ": " << failure.what() << "\nusage: " << ReportCommandUsage() << '\n';
+    return 2;
+  }
+  HeadlessGui gui;
+  StderrMessageSink messages(err, "Tracelon");
+  const CommandLineAnalysis analysis(options.analysis, messages);
+
+  AnalysisRecord record;
+  for (Field field :
+       {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni, Field::fni1}) {
+    record.fields[static_cast<std::size_t>(field)] = options.analysis.fields.Text(field);
+  }
+  record.edits = analysis.table.texts;
+  record.searched = true;
+  record.caption = analysis.table.caption;
+  record.rows = analysis.table.rows;
+  record.traces = &analysis.search.Traces();
+  record.digits = analysis.search.DigitsArgument();
+  record.epsilon = analysis.Epsilon();
+  record.plot = analysis.unit.dr.ToImage();
+
+  ReportChoice choice;
+  choice.rows = options.rows.value_or(AllRows(record.rows.size()));
+  choice.methods = options.methods;
+  choice.madeAt = ReportTimeText(QDateTime::currentDateTime());
+  bool complete = true;
+  if (const std::string missing = MissingRows(choice.rows, record.rows.size()); !missing.empty()) {
+    err << Command << ": " << missing << '\n';
+    complete = false;
+  }
+  WorkBudget budget;
+  const ReportDocument document = AnalysisReport(record, choice, budget);
+  std::string failure;
+  if (!SaveReport(document, options.format, options.path, failure)) {
+    err << Command << ": " << failure << '\n';
+    return 1;
+  }
+  return messages.AnyShown() || !complete ? 1 : 0;
+}
+
+int RunReportCommand(const std::vector<std::string>& args) {
+  return RunReportCommand(args, std::cout, std::cerr);
+}
+
+}  // namespace tracelon
