@@ -17,6 +17,7 @@
 #include "app/UserLocale.h"
 #include "app/Windows.h"
 #include "gui/IconResource.h"
+#include "gui/QtMessageSink.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
 #include "gui/info/TAboutA.h"
@@ -161,6 +162,12 @@ void ConnectWindows(const ProgramWindows& set) {
     QObject::connect(main, &Tmain::CursorMoved, cor, &Tcor::SetCursor);
     QObject::connect(main, &Tmain::AnalysisWanted, cor,
                      [cor](bool shown) { shown ? cor->ShowWindow() : cor->hide(); });
+    QObject::connect(main, &Tmain::ReportWanted, cor, [cor, main] {
+      RunWindowHandler([cor, main] { cor->SaveReport(ReportScope::Whole, main); });
+    });
+    QObject::connect(main, &Tmain::PrintWanted, cor, [cor, main] {
+      RunWindowHandler([cor, main] { cor->PrintReport(ReportScope::Whole, main); });
+    });
   }
   if (Twaite* waite = set.waite) {
     QObject::connect(main, &Tmain::WaitWanted, waite,

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -143,6 +144,7 @@ void Tcor::BuildControls() {
   });
   connect(CopyRows_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { CopyClick(); }); });
+  BuildReportActions();
 
   Label13_ =
       PlaceLabel(gr_, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
@@ -166,6 +168,33 @@ void Tcor::BuildControls() {
   setTabOrder(Button1_, Button2_);
 }
 
+void Tcor::BuildReportActions() {
+  SaveReport1_ = new QAction(QStringLiteral("Сохранить отчёт…"), this);
+  SaveReport1_->setObjectName(QStringLiteral("SaveReport1"));
+  Print1_ = new QAction(QStringLiteral("Печать…"), this);
+  Print1_->setObjectName(QStringLiteral("Print1"));
+  Print1_->setShortcut(QKeySequence::Print);
+  auto* separator = new QAction(res_);
+  separator->setSeparator(true);
+  res_->addAction(separator);
+  for (QAction* action : {SaveReport1_, Print1_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    res_->addAction(action);
+  }
+  connect(SaveReport1_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { SaveReport(ReportScope::Table, this); }); });
+  connect(Print1_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { PrintReport(ReportScope::Table, this); }); });
+  // The iteration window's report is the course of its row.
+  connect(iter_.get(), &Titer::ReportWanted, this, [this] {
+    RunWindowHandler([this] { SaveReport(ReportScope::Bracket, iter_.get()); });
+  });
+  connect(iter_.get(), &Titer::PrintWanted, this, [this] {
+    RunWindowHandler([this] { PrintReport(ReportScope::Bracket, iter_.get()); });
+  });
+}
+
 void Tcor::FormCreate() {
   const auto text = [this](Field field) { return FromUtf8(main_.FieldText(field)); };
   lx_->setText(QStringLiteral("[") + text(Field::xme) + QStringLiteral("...") + text(Field::xmae) +
@@ -181,6 +210,15 @@ void Tcor::Button1Click() {
   // The iteration window shows the course of the run that is replaced now.
   iter_->close();
   if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
+  RunTexts texts;
+  for (Field field : {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni,
+                      Field::fni1}) {
+    texts.fields[static_cast<size_t>(field)] = main_.FieldText(field);
+  }
+  for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
+    texts.edits[static_cast<size_t>(field)] = AnalysisText(field);
+  }
+  runTexts_ = std::move(texts);
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -229,15 +267,17 @@ bool Tcor::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-QString Tcor::CopyText() const {
-  std::set<int> rows;
+std::vector<int> Tcor::ChosenRows() const {
+  std::set<int> selected;
   for (const QModelIndex& index : res_->selectionModel()->selectedIndexes())
-    rows.insert(index.row());
-  if (rows.empty()) {
-    for (int row = 0; row < res_->rowCount(); ++row) rows.insert(row);
-  }
+    selected.insert(index.row());
+  if (selected.empty()) return AllRows(static_cast<size_t>(res_->rowCount()));
+  return {selected.begin(), selected.end()};
+}
+
+QString Tcor::CopyText() const {
   QString text;
-  for (int row : rows) {
+  for (int row : ChosenRows()) {
     for (int column = 0; column < res_->columnCount(); ++column) {
       if (column > 0) text += QLatin1Char('\t');
       if (const QTableWidgetItem* cell = res_->item(row, column)) text += cell->text();
@@ -248,6 +288,57 @@ QString Tcor::CopyText() const {
 }
 
 void Tcor::CopyClick() { QApplication::clipboard()->setText(CopyText()); }
+
+AnalysisRecord Tcor::ReportRecord() const {
+  AnalysisRecord record;
+  if (runTexts_) {
+    record.fields = runTexts_->fields;
+    record.edits = runTexts_->edits;
+  } else {
+    for (Field field : {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe,
+                        Field::fni, Field::fni1}) {
+      record.fields[static_cast<size_t>(field)] = main_.FieldText(field);
+    }
+    for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
+      record.edits[static_cast<size_t>(field)] = AnalysisText(field);
+    }
+  }
+  record.searched = runTexts_.has_value();
+  record.caption = gr_->title().toStdString();
+  record.rows.resize(static_cast<size_t>(res_->rowCount()));
+  for (int row = 0; row < res_->rowCount(); ++row) {
+    for (int column = 0; column < ColumnCount; ++column) {
+      if (const QTableWidgetItem* cell = res_->item(row, column)) {
+        record.rows[static_cast<size_t>(row)][static_cast<size_t>(column)] =
+            cell->text().toStdString();
+      }
+    }
+  }
+  record.traces = &search_.Traces();
+  record.digits = search_.DigitsArgument();
+  record.epsilon = runEpsilon_;
+  record.plot = unit_.dr.ToImage();
+  return record;
+}
+
+ReportDocument Tcor::Report(ReportScope scope) const {
+  ReportChoice choice;
+  choice.plot = scope == ReportScope::Whole;
+  choice.table = scope != ReportScope::Bracket;
+  if (scope == ReportScope::Whole) choice.rows = ChosenRows();
+  if (scope == ReportScope::Bracket) choice.rows = {iter_->Row()};
+  choice.madeAt = ReportTimeText(QDateTime::currentDateTime());
+  WorkBudget budget(unit_.work);
+  return AnalysisReport(ReportRecord(), choice, budget);
+}
+
+void Tcor::SaveReport(ReportScope scope, QWidget* parent) {
+  reports_.Save(parent, [this, scope] { return Report(scope); });
+}
+
+void Tcor::PrintReport(ReportScope scope, QWidget* parent) {
+  reports_.Print(parent, [this, scope] { return Report(scope); });
+}
 
 std::string Tcor::AnalysisText(AnalysisField field) const {
   switch (field) {

@@ -7,17 +7,21 @@
 
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/ElidedLabel.h"
 #include "gui/analysis/Titer.h"
+#include "gui/report/ReportOutput.h"
 #include "plot/PlotUnit.h"
 #include "roots/AnalysisHost.h"
 #include "roots/RootSearch.h"
+#include "roots/report/AnalysisReport.h"
 
 class QAction;
 class QCheckBox;
@@ -29,6 +33,10 @@ class QPushButton;
 class QTableWidget;
 
 namespace tracelon {
+
+// What a report tells: all of it (the main window's), the results table
+// (this window's), or the course of the row the iteration window shows.
+enum class ReportScope { Whole, Table, Bracket };
 
 class Tcor : public QWidget, public AnalysisHost {
   Q_OBJECT
@@ -86,14 +94,18 @@ class Tcor : public QWidget, public AnalysisHost {
   QAction* ShowIterations() const {
     return ShowIterations_;
   }  // "Итерации…": the iteration window for the current row
+  QAction* SaveReport1() const { return SaveReport1_; }  // "Сохранить отчёт…": of the table
+  QAction* Print1() const { return Print1_; }            // "Печать…", Ctrl+P: of the table
 
   void FormCreate();
   void Button1Click();  // "Вычислить"
   void Button2Click();  // "Закрыть": hides the window
 
-  // The selected rows of the table (every row when none is selected), cells
-  // separated by a tab, each row ending with a line break; and the same put
-  // on the clipboard.
+  // The rows chosen in the table: the selected ones, every row when none is
+  // selected; in the table's order.
+  std::vector<int> ChosenRows() const;
+  // The chosen rows, cells separated by a tab, each row ending with a line
+  // break; and the same put on the clipboard.
   QString CopyText() const;
   void CopyClick();
 
@@ -114,6 +126,18 @@ class Tcor : public QWidget, public AnalysisHost {
 
   // The search with AnalysisFormula and the course of the last run.
   const RootSearch& Search() const { return search_; }
+
+  // The report of the last run, made now: with ReportScope::Whole the plot
+  // box, the results table and the course of each chosen row; with Table
+  // the results table; with Bracket the course of the row the iteration
+  // window shows. The texts are those the run read (those of the fields
+  // now when nothing has run yet).
+  ReportDocument Report(ReportScope scope) const;
+  // "Сохранить отчёт…" and "Печать…" for `parent`, the window asking.
+  void SaveReport(ReportScope scope, QWidget* parent);
+  void PrintReport(ReportScope scope, QWidget* parent);
+  // The file and print dialogs of every window's reports.
+  ReportOutput& Reports() { return reports_; }
 
   // AnalysisHost
   std::string AnalysisText(AnalysisField field) const override;
@@ -170,6 +194,8 @@ class Tcor : public QWidget, public AnalysisHost {
   QCheckBox* no_ = nullptr;
   QAction* CopyRows_ = nullptr;
   QAction* ShowIterations_ = nullptr;
+  QAction* SaveReport1_ = nullptr;
+  QAction* Print1_ = nullptr;
 
   static constexpr std::chrono::milliseconds ProgressInterval{50};
 
@@ -177,6 +203,8 @@ class Tcor : public QWidget, public AnalysisHost {
   void ShowProgress();
   // The iteration window shows `row` without coming to the front.
   void FollowRow(int row);
+  void BuildReportActions();
+  AnalysisRecord ReportRecord() const;
 
   PlotUnit& unit_;
   PlotHost& main_;
@@ -186,6 +214,14 @@ class Tcor : public QWidget, public AnalysisHost {
   // The tolerance of the last run, for the chart: the text of ev as the run
   // read it, 0 when it was no number.
   Extended runEpsilon_ = 0;
+  // The texts the last run read, by Field and by AnalysisField; none before
+  // the first run.
+  struct RunTexts {
+    std::array<std::string, 7> fields;
+    std::array<std::string, 3> edits;
+  };
+  std::optional<RunTexts> runTexts_;
+  ReportOutput reports_;
   // When the table was last shown during a search; empty after ClearTable.
   std::optional<std::chrono::steady_clock::time_point> progressShown_;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <algorithm>
 #include <utility>
@@ -135,6 +136,12 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
       PlaceButton(this, "saveChart", QStringLiteral("Сохранить диаграмму…"), QRect(0, 0, 150, 25));
   saveChart_->resize(std::max(saveChart_->width(), saveChart_->sizeHint().width()), 25);
   closeButton_ = PlaceButton(this, "closeButton", QStringLiteral("Закрыть"), QRect(0, 0, 75, 25));
+  saveReport_ =
+      PlaceButton(this, "saveReport", QStringLiteral("Сохранить отчёт…"), QRect(0, 0, 120, 25));
+  saveReport_->resize(std::max(saveReport_->width(), saveReport_->sizeHint().width()), 25);
+  print_ = PlaceButton(this, "print", QStringLiteral("Печать…"), QRect(0, 0, 75, 25));
+  auto* printKey = new QShortcut(QKeySequence::Print, this);
+  connect(printKey, &QShortcut::activated, print_, &QPushButton::click);
   LayOut();
 
   connect(showOnPlot_, &QCheckBox::toggled, this,
@@ -147,6 +154,8 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   connect(saveChart_, &QPushButton::clicked, this,
           [this] { RunWindowHandler([this] { SaveChartClick(); }); });
   connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
+  connect(saveReport_, &QPushButton::clicked, this, &Titer::ReportWanted);
+  connect(print_, &QPushButton::clicked, this, &Titer::PrintWanted);
 }
 
 void Titer::LayOut() {
@@ -173,6 +182,8 @@ void Titer::LayOut() {
   showOnPlot_->setGeometry(8, buttons + 8, 300, 17);
   closeButton_->move(width() - 8 - closeButton_->width(), buttons + 5);
   saveChart_->move(closeButton_->x() - 8 - saveChart_->width(), buttons + 5);
+  print_->move(saveChart_->x() - 8 - print_->width(), buttons + 5);
+  saveReport_->move(print_->x() - 8 - saveReport_->width(), buttons + 5);
 }
 
 void Titer::resizeEvent(QResizeEvent* event) {

@@ -50,6 +50,8 @@ class Titer : public QWidget {
     return showOnPlot_;
   }  // "Показывать шаг на графике", off at first
   QPushButton* saveChart() const { return saveChart_; }  // "Сохранить диаграмму…"
+  QPushButton* saveReport() const { return saveReport_; }  // "Сохранить отчёт…": ReportWanted
+  QPushButton* print() const { return print_; }            // "Печать…", Ctrl+P: PrintWanted
   QPushButton* closeButton() const { return closeButton_; }
 
   // The size the window opens with, also its smallest: the tables, their
@@ -65,6 +67,9 @@ class Titer : public QWidget {
   // As ShowBracket, but leaves the window where it is among the others and
   // the focus where it is: for following the row chosen in the results table.
   void SetBracket(const BracketTrace& trace, int digits, Extended epsilon);
+
+  // The row of the results table whose course the window shows.
+  int Row() const { return trace_.row; }
 
   // The chart as the window shows it, and as "Сохранить диаграмму…" saves it.
   const QImage& ChartImage() const { return chartImage_; }
@@ -90,6 +95,11 @@ class Titer : public QWidget {
   void RemoveSteps();
   bool StepsShown() const { return stepsShown_; }
 
+ signals:
+  // "Сохранить отчёт…" and "Печать…": the report of the row shown is wanted.
+  void ReportWanted();
+  void PrintWanted();
+
  protected:
   void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -111,6 +121,8 @@ class Titer : public QWidget {
   QWidget* chart_ = nullptr;
   QCheckBox* showOnPlot_ = nullptr;
   QPushButton* saveChart_ = nullptr;
+  QPushButton* saveReport_ = nullptr;
+  QPushButton* print_ = nullptr;
   QPushButton* closeButton_ = nullptr;
 
   // Puts the controls in their places for the window's size.

@@ -1,0 +1,64 @@
+#include "gui/report/ReportOutput.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <utility>
+
+#include "gui/QtMessageSink.h"
+#include "roots/report/ReportFile.h"
+#include "roots/report/ReportPages.h"
+#include "roots/report/ReportPdf.h"
+
+namespace tracelon {
+
+bool PrintReport(const ReportDocument& document, QPrinter& printer, std::string& failure) {
+  const ReportPages pages(document, printer);
+  if (pages.Paint(printer) && printer.printerState() != QPrinter::Error) return true;
+  failure = printer.outputFileName().isEmpty()
+                ? "Не удалось напечатать отчёт на принтере «" + printer.printerName().toStdString() +
+                      "»."
+                : "Не удалось напечатать отчёт в файл «" + printer.outputFileName().toStdString() +
+                      "».";
+  return false;
+}
+
+ReportOutput::ReportOutput() = default;
+
+ReportOutput::~ReportOutput() = default;
+
+void ReportOutput::SetPrintPrompt(PrintPrompt prompt) { printPrompt_ = std::move(prompt); }
+
+QPrinter& ReportOutput::Printer() {
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setPageLayout(ReportPageLayout());
+    printer_->setDocName(QStringLiteral("Отчёт Tracelon"));
+  }
+  return *printer_;
+}
+
+void ReportOutput::Save(QWidget* parent, const Maker& make) {
+  const ReportFileChooser::Target target = files_.Ask(parent);
+  if (target.path.isEmpty()) return;
+  std::string failure;
+  if (!SaveReport(make(), target.format, target.path.toStdString(), failure)) {
+    WindowMessages().ShowMessageBox(failure, MessageKind::Error);
+  }
+}
+
+void ReportOutput::Print(QWidget* parent, const Maker& make) {
+  QPrinter& printer = Printer();
+  if (printPrompt_) {
+    if (!printPrompt_(printer, parent)) return;
+  } else {
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Печать отчёта"));
+    if (dialog.exec() != QDialog::Accepted) return;
+  }
+  std::string failure;
+  if (!PrintReport(make(), printer, failure)) {
+    WindowMessages().ShowMessageBox(failure, MessageKind::Error);
+  }
+}
+
+}  // namespace tracelon
