@@ -8,10 +8,11 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
-#include <QXmlStreamReader>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "HtmlElements.h"
 
 namespace tracelon {
 namespace {
@@ -24,35 +25,10 @@ QImage Pattern(int width, int height) {
   return image;
 }
 
-struct Element {
-  QString name;
-  std::map<QString, QString> attributes;
-  QString text;
-};
-
-// Every element with its attributes and its own text, in document order.
-std::vector<Element> Parse(const QByteArray& html, QString& error) {
-  std::vector<Element> elements;
-  std::vector<size_t> open;
-  QXmlStreamReader reader(html);
-  while (!reader.atEnd()) {
-    reader.readNext();
-    if (reader.isStartElement()) {
-      Element element{reader.name().toString(), {}, {}};
-      for (const QXmlStreamAttribute& attribute : reader.attributes()) {
-        element.attributes[attribute.name().toString()] = attribute.value().toString();
-      }
-      elements.push_back(element);
-      open.push_back(elements.size() - 1);
-    } else if (reader.isEndElement()) {
-      open.pop_back();
-    } else if (reader.isCharacters() && !open.empty()) {
-      elements[open.back()].text += reader.text();
-    }
-  }
-  if (reader.hasError()) error = reader.errorString();
-  return elements;
-}
+using testing::DataPicture;
+using testing::HtmlElement;
+using testing::HtmlElements;
+using testing::OutsideReferences;
 
 TEST(ReportHtmlTest, OnePageWithItsPicturesInsideAndNothingFromElsewhere) {
   ReportDocument document;
@@ -70,27 +46,13 @@ TEST(ReportHtmlTest, OnePageWithItsPicturesInsideAndNothingFromElsewhere) {
   const QByteArray html = ReportHtml(document);
   ASSERT_TRUE(html.startsWith("<!DOCTYPE html>"));
   QString error;
-  const std::vector<Element> elements = Parse(html, error);
+  const std::vector<HtmlElement> elements = HtmlElements(html, error);
   ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(OutsideReferences(elements), QStringList());
 
   QStringList texts;
-  std::vector<const Element*> images;
-  for (const Element& element : elements) {
-    // Nothing that a browser would fetch: no links, scripts, frames, no
-    // address but the pictures' own data.
-    EXPECT_TRUE(element.name != "link" && element.name != "script" && element.name != "iframe" &&
-                element.name != "object" && element.name != "base")
-        << element.name.toStdString();
-    for (const auto& [name, value] : element.attributes) {
-      if (name == "href" || name == "srcset" || name == "action")
-        ADD_FAILURE() << name.toStdString();
-      if (name == "src") {
-        EXPECT_TRUE(value.startsWith("data:image/png;base64,"));
-      }
-    }
-    if (element.name == "style") {
-      EXPECT_FALSE(element.text.contains("url(")) << "no outside style";
-    }
+  std::vector<const HtmlElement*> images;
+  for (const HtmlElement& element : elements) {
     if (element.name == "img") images.push_back(&element);
     if (element.name == "title" || element.name == "h1" || element.name == "p" ||
         element.name == "caption" || element.name == "th" || element.name == "td") {
@@ -107,10 +69,7 @@ TEST(ReportHtmlTest, OnePageWithItsPicturesInsideAndNothingFromElsewhere) {
   const QSize sizes[] = {{550, 300}, {800, 400}};
   for (size_t i = 0; i < images.size(); ++i) {
     const std::map<QString, QString>& attributes = images[i]->attributes;
-    const QByteArray data = QByteArray::fromBase64(
-        attributes.at("src").mid(QString("data:image/png;base64,").size()).toLatin1());
-    ASSERT_TRUE(data.startsWith("\x89PNG"));
-    const QImage image = QImage::fromData(data, "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage image = DataPicture(*images[i]).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(image, Pattern(sizes[i].width(), sizes[i].height())) << i;
     EXPECT_EQ(attributes.at("width").toInt(), sizes[i].width());
     EXPECT_EQ(attributes.at("height").toInt(), sizes[i].height());
