@@ -86,7 +86,7 @@ class DisplayOpening {
     }
     std::fprintf(stderr,
                  "tracelon: не удалось открыть дисплей (%s): окнам программы негде показаться.\n"
-                 "Команды tracelon eval, tracelon plot и tracelon roots работают без дисплея.\n",
+                 "Команды tracelon eval, plot, roots и report работают без дисплея.\n",
                  where.c_str());
     std::fflush(stderr);
     std::_Exit(1);
