@@ -10,11 +10,11 @@ bool AnalysisOptions::Take(const std::vector<std::string>& args, std::size_t& in
   if (fields.Take(args, index)) return true;
   const std::string& option = args.at(index);
   if (option == "--h") {
-    h = OptionValue(args, index);
+    h = TakeOptionText(args, index);
   } else if (option == "--epsilon") {
-    epsilon = OptionValue(args, index);
+    epsilon = TakeOptionText(args, index);
   } else if (option == "--decimals") {
-    decimals = OptionValue(args, index);
+    decimals = TakeOptionText(args, index);
   } else if (option == "--no-marks") {
     marks = false;
     ++index;

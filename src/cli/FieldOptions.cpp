@@ -16,7 +16,7 @@ std::size_t Slot(Field field) { return static_cast<std::size_t>(field); }
 
 }  // namespace
 
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& index) {
+std::string TakeOptionText(const std::vector<std::string>& args, std::size_t& index) {
   if (index + 1 >= args.size()) throw std::invalid_argument(args.at(index) + " needs a text");
   index += 2;
   return args[index - 1];
@@ -61,7 +61,7 @@ bool FieldOptions::Take(const std::vector<std::string>& args, std::size_t& index
   }
   for (Field field : AllFields) {
     if (option != OptionName(field)) continue;
-    texts_[Slot(field)] = OptionValue(args, index);
+    texts_[Slot(field)] = TakeOptionText(args, index);
     return true;
   }
   return false;

@@ -21,7 +21,7 @@ namespace tracelon {
 
 // The text after the option at args[index]; moves index past both. Raises
 // std::invalid_argument "OPTION needs a text" when there is none.
-std::string OptionValue(const std::vector<std::string>& args, std::size_t& index);
+std::string TakeOptionText(const std::vector<std::string>& args, std::size_t& index);
 
 class FieldOptions {
  public:

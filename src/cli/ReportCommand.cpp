@@ -106,13 +106,13 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.analysis.Take(args, index)) continue;
     const std::string& option = args[index];
     if (option == "--method") {
-      options.methods = ParseReportMethods(OptionValue(args, index));
+      options.methods = ParseReportMethods(TakeOptionText(args, index));
     } else if (option == "--rows") {
-      options.rows = ParseRows(OptionValue(args, index));
+      options.rows = ParseRows(TakeOptionText(args, index));
     } else if (option == "--pdf") {
-      pdf = OptionValue(args, index);
+      pdf = TakeOptionText(args, index);
     } else if (option == "--html") {
-      html = OptionValue(args, index);
+      html = TakeOptionText(args, index);
     } else {
       throw std::invalid_argument("unknown argument '" + option + "'");
     }

@@ -95,9 +95,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (options.analysis.Take(args, index)) continue;
     const std::string& option = args[index];
     if (option == "--png") {
-      options.png = OptionValue(args, index);
+      options.png = TakeOptionText(args, index);
     } else if (option == "--chart") {
-      options.chart = OptionValue(args, index);
+      options.chart = TakeOptionText(args, index);
     } else if (option == "--steps") {
       options.steps = true;
       ++index;

@@ -3,6 +3,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <utility>
+#include <vector>
 
 #include "gui/QtMessageSink.h"
 #include "roots/report/ReportFile.h"
@@ -14,15 +15,26 @@ namespace tracelon {
 bool PrintReport(const ReportDocument& document, QPrinter& printer, std::string& failure) {
   const ReportPages pages(document, printer);
   if (pages.Paint(printer) && printer.printerState() != QPrinter::Error) return true;
-  failure = printer.outputFileName().isEmpty()
-                ? "Не удалось напечатать отчёт на принтере «" + printer.printerName().toStdString() +
-                      "»."
-                : "Не удалось напечатать отчёт в файл «" + printer.outputFileName().toStdString() +
-                      "».";
+  failure =
+      printer.outputFileName().isEmpty()
+          ? "Не удалось напечатать отчёт на принтере «" + printer.printerName().toStdString() + "»."
+          : "Не удалось напечатать отчёт в файл «" + printer.outputFileName().toStdString() + "».";
   return false;
 }
 
-ReportOutput::ReportOutput() = default;
+namespace {
+
+// The types of the file dialog, in the order of ReportFormat.
+std::vector<PictureFileChooser::FileType> ReportTypes() {
+  return {{QStringLiteral("Документ PDF (*.pdf)"), {QStringLiteral("pdf")}},
+          {QStringLiteral("Страница HTML (*.html *.htm)"),
+           {QStringLiteral("html"), QStringLiteral("htm")}}};
+}
+
+}  // namespace
+
+ReportOutput::ReportOutput()
+    : files_(QStringLiteral("Сохранить отчёт"), QStringLiteral("отчёт.pdf"), ReportTypes()) {}
 
 ReportOutput::~ReportOutput() = default;
 
@@ -38,10 +50,11 @@ QPrinter& ReportOutput::Printer() {
 }
 
 void ReportOutput::Save(QWidget* parent, const Maker& make) {
-  const ReportFileChooser::Target target = files_.Ask(parent);
-  if (target.path.isEmpty()) return;
+  const QString path = files_.Ask(parent);
+  if (path.isEmpty()) return;
+  const ReportFormat format = files_.Type() == 1 ? ReportFormat::Html : ReportFormat::Pdf;
   std::string failure;
-  if (!SaveReport(make(), target.format, target.path.toStdString(), failure)) {
+  if (!SaveReport(make(), format, path.toStdString(), failure)) {
     WindowMessages().ShowMessageBox(failure, MessageKind::Error);
   }
 }

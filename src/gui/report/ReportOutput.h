@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "gui/report/ReportFileChooser.h"
+#include "gui/PictureFiles.h"
 #include "roots/report/ReportDocument.h"
 
 class QPrinter;
@@ -37,7 +37,9 @@ class ReportOutput {
   // Asks for the printer, then makes the report and prints it.
   void Print(QWidget* parent, const Maker& make);
 
-  ReportFileChooser& Files() { return files_; }
+  // The file dialog: "Документ PDF (*.pdf)" and "Страница HTML (*.html
+  // *.htm)", "отчёт.pdf" proposed.
+  PictureFileChooser& Files() { return files_; }
   // Sets the printer up instead of the print dialog (the tests); false
   // means cancelled. An empty prompt puts the dialog back.
   using PrintPrompt = std::function<bool(QPrinter& printer, QWidget* parent)>;
@@ -48,7 +50,7 @@ class ReportOutput {
   QPrinter& Printer();
 
  private:
-  ReportFileChooser files_;
+  PictureFileChooser files_;
   PrintPrompt printPrompt_;
   std::unique_ptr<QPrinter> printer_;
 };
