@@ -88,142 +88,146 @@ QString ReportPages::PageNumberText(int page, int pages) {
 
 void ReportPages::Prepare(const QPaintDevice& device) {
   dotsPerPoint_ = device.logicalDpiY() / PointsPerInch;
-  const double width = device.width();
   pageHeight_ = device.height();
   tableFont_ = ReportFont(TablePoints);
   headingFont_ = ReportFont(TablePoints, true);
   numberFont_ = ReportFont(NumberPoints);
   const QFontMetricsF numberMetrics(numberFont_, &device);
-  body_ = QRectF(0, 0, width, pageHeight_ - numberMetrics.height() - NumberGap * dotsPerPoint_);
-  const double bottom = body_.height();
-
-  // Lays out a text over the whole width, its lines one under another.
-  const auto layText = [&](const std::string& text, const QFont& font, double& height) {
-    auto layout = std::make_unique<QTextLayout>(LaidOutText(text), font, &device);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout->setTextOption(option);
-    layout->beginLayout();
-    height = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-      line.setLineWidth(width);
-      line.setPosition(QPointF(0, height));
-      height += line.height();
-    }
-    layout->endLayout();
-    texts_.push_back(std::move(layout));
-    return static_cast<int>(texts_.size()) - 1;
-  };
-
-  const QFontMetricsF cellMetrics(tableFont_, &device);
-  const QFontMetricsF headingMetrics(headingFont_, &device);
-  const double padX = CellPaddingX * dotsPerPoint_;
-  const double padY = CellPaddingY * dotsPerPoint_;
-  const double captionPoints = TablePoints;
+  body_ = QRectF(0, 0, device.width(),
+                 pageHeight_ - numberMetrics.height() - NumberGap * dotsPerPoint_);
 
   for (const ReportDocument::Block& block : document_.Blocks()) {
     Prepared prepared;
+    const auto text = [&](const std::string& words, const QFont& font) {
+      prepared.text = LayText(words, font, device, prepared.textHeight);
+    };
     switch (block.kind) {
       case ReportDocument::Kind::Title:
         prepared.spaceAbove = SpaceAboveTitle;
         prepared.keepWithNext = true;
-        prepared.text = layText(block.text, ReportFont(TitlePoints, true), prepared.textHeight);
+        text(block.text, ReportFont(TitlePoints, true));
         break;
       case ReportDocument::Kind::Heading:
         prepared.spaceAbove = SpaceAboveHeading;
         prepared.keepWithNext = true;
-        prepared.text = layText(block.text, ReportFont(HeadingPoints, true), prepared.textHeight);
+        text(block.text, ReportFont(HeadingPoints, true));
         break;
       case ReportDocument::Kind::Subheading:
         prepared.spaceAbove = SpaceAboveSubheading;
         prepared.keepWithNext = true;
-        prepared.text =
-            layText(block.text, ReportFont(SubheadingPoints, true), prepared.textHeight);
+        text(block.text, ReportFont(SubheadingPoints, true));
         break;
       case ReportDocument::Kind::Text:
         prepared.spaceAbove = SpaceAboveText;
-        prepared.text = layText(block.text, ReportFont(TextPoints), prepared.textHeight);
+        text(block.text, ReportFont(TextPoints));
         break;
-      case ReportDocument::Kind::Table: {
+      case ReportDocument::Kind::Table:
         prepared.spaceAbove = SpaceAboveTable;
-        const ReportTable& table = block.table;
-        if (!table.caption.empty()) {
-          prepared.text = layText(table.caption, ReportFont(TextPoints, true), prepared.textHeight);
-        }
-        // Each column as wide as its widest text; narrower, and wrapped,
-        // where the columns together would be wider than the page.
-        const size_t count = table.headings.size();
-        std::vector<double> natural(count, 0);
-        for (size_t column = 0; column < count; ++column) {
-          for (const QString& line : QString::fromStdString(table.headings[column]).split('\n')) {
-            natural[column] = std::max(natural[column], headingMetrics.horizontalAdvance(line));
-          }
-        }
-        for (const auto& row : table.rows) {
-          for (size_t column = 0; column < count && column < row.size(); ++column) {
-            natural[column] =
-                std::max(natural[column],
-                         cellMetrics.horizontalAdvance(QString::fromStdString(row[column])));
-          }
-        }
-        double total = 0;
-        for (double& column : natural) {
-          column += 2 * padX + RuleWidth * dotsPerPoint_;
-          total += column;
-        }
-        const double scale = total > width ? width / total : 1;
-        prepared.columns = natural;
-        for (double& column : prepared.columns) column *= scale;
-        // A cell's height: one line where its text fits the column.
-        const auto height = [&](const QFontMetricsF& metrics, const QString& text, size_t column) {
-          const double room = prepared.columns[column] - 2 * padX;
-          if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= room) {
-            return metrics.height();
-          }
-          return metrics.boundingRect(QRectF(0, 0, room, 1e9), CellFlags, text).height();
-        };
-        for (size_t column = 0; column < count; ++column) {
-          prepared.headingHeight = std::max(
-              prepared.headingHeight,
-              height(headingMetrics, QString::fromStdString(table.headings[column]), column));
-        }
-        prepared.headingHeight = std::min(prepared.headingHeight + 2 * padY, bottom / 4);
-        // A row never taller than a page under the headings; what it cannot
-        // show there is cut off inside its cells.
-        const double tallest = bottom - prepared.headingHeight;
-        prepared.rowHeights.reserve(table.rows.size());
-        for (const auto& row : table.rows) {
-          double rowHeight = cellMetrics.height();
-          for (size_t column = 0; column < count && column < row.size(); ++column) {
-            rowHeight = std::max(rowHeight,
-                                 height(cellMetrics, QString::fromStdString(row[column]), column));
-          }
-          prepared.rowHeights.push_back(std::min(rowHeight + 2 * padY, tallest));
-        }
+        if (!block.table.caption.empty()) text(block.table.caption, ReportFont(TextPoints, true));
+        PrepareTable(block.table, device, prepared);
         break;
-      }
-      case ReportDocument::Kind::Picture: {
+      case ReportDocument::Kind::Picture:
         prepared.spaceAbove = SpaceAbovePicture;
-        const ReportPicture& picture = block.picture;
-        if (!picture.caption.empty()) {
-          prepared.text =
-              layText(picture.caption, ReportFont(captionPoints, false, true), prepared.textHeight);
+        if (!block.picture.caption.empty()) {
+          text(block.picture.caption, ReportFont(TablePoints, false, true));
           prepared.textHeight += SpaceAboveCaption * dotsPerPoint_;
         }
-        const double dots = device.logicalDpiX() / PicturePixelsPerInch;
-        QSizeF size(picture.size.width() * dots,
-                    picture.size.height() * device.logicalDpiY() / PicturePixelsPerInch);
-        // Smaller only where the page is too narrow or too short for it.
-        const double room = std::max(bottom - prepared.textHeight, bottom / 2);
-        if (size.width() > width) size *= width / size.width();
-        if (size.height() > room) size *= room / size.height();
-        prepared.pictureSize = size;
+        PreparePicture(block.picture, device, prepared);
         break;
-      }
     }
     prepared.spaceAbove *= dotsPerPoint_;
     prepared_.push_back(std::move(prepared));
   }
+}
+
+int ReportPages::LayText(const std::string& text, const QFont& font, const QPaintDevice& device,
+                         double& height) {
+  auto layout = std::make_unique<QTextLayout>(LaidOutText(text), font, &device);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout->setTextOption(option);
+  layout->beginLayout();
+  height = 0;
+  for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+    line.setLineWidth(body_.width());
+    line.setPosition(QPointF(0, height));
+    height += line.height();
+  }
+  layout->endLayout();
+  texts_.push_back(std::move(layout));
+  return static_cast<int>(texts_.size()) - 1;
+}
+
+void ReportPages::PrepareTable(const ReportTable& table, const QPaintDevice& device,
+                               Prepared& prepared) const {
+  const QFontMetricsF cells(tableFont_, &device);
+  const QFontMetricsF headings(headingFont_, &device);
+  const double padX = CellPaddingX * dotsPerPoint_;
+  const double padY = CellPaddingY * dotsPerPoint_;
+  const size_t count = table.headings.size();
+
+  // Each column as wide as its widest text; narrower, and wrapped, where the
+  // columns together would be wider than the page.
+  std::vector<double>& columns = prepared.columns;
+  columns.assign(count, 0);
+  for (size_t column = 0; column < count; ++column) {
+    for (const QString& line : QString::fromStdString(table.headings[column]).split('\n')) {
+      columns[column] = std::max(columns[column], headings.horizontalAdvance(line));
+    }
+  }
+  for (const auto& row : table.rows) {
+    for (size_t column = 0; column < count && column < row.size(); ++column) {
+      columns[column] =
+          std::max(columns[column], cells.horizontalAdvance(QString::fromStdString(row[column])));
+    }
+  }
+  double total = 0;
+  for (double& column : columns) {
+    column += 2 * padX + RuleWidth * dotsPerPoint_;
+    total += column;
+  }
+  if (total > body_.width()) {
+    for (double& column : columns) column *= body_.width() / total;
+  }
+
+  // A cell's height: one line where its text fits the column.
+  const auto height = [&](const QFontMetricsF& metrics, const std::string& words, size_t column) {
+    const QString text = QString::fromStdString(words);
+    const double room = columns[column] - 2 * padX;
+    if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= room) {
+      return metrics.height();
+    }
+    return metrics.boundingRect(QRectF(0, 0, room, 1e9), CellFlags, text).height();
+  };
+  const double bottom = body_.height();
+  for (size_t column = 0; column < count; ++column) {
+    prepared.headingHeight =
+        std::max(prepared.headingHeight, height(headings, table.headings[column], column));
+  }
+  prepared.headingHeight = std::min(prepared.headingHeight + 2 * padY, bottom / 4);
+  // A row never taller than a page under the headings; what it cannot show
+  // there is cut off inside its cells.
+  const double tallest = bottom - prepared.headingHeight;
+  prepared.rowHeights.reserve(table.rows.size());
+  for (const auto& row : table.rows) {
+    double rowHeight = cells.height();
+    for (size_t column = 0; column < count && column < row.size(); ++column) {
+      rowHeight = std::max(rowHeight, height(cells, row[column], column));
+    }
+    prepared.rowHeights.push_back(std::min(rowHeight + 2 * padY, tallest));
+  }
+}
+
+void ReportPages::PreparePicture(const ReportPicture& picture, const QPaintDevice& device,
+                                 Prepared& prepared) const {
+  QSizeF size(picture.size.width() * device.logicalDpiX() / PicturePixelsPerInch,
+              picture.size.height() * device.logicalDpiY() / PicturePixelsPerInch);
+  // Smaller only where the page is too narrow or too short for it.
+  const double bottom = body_.height();
+  const double room = std::max(bottom - prepared.textHeight, bottom / 2);
+  if (size.width() > body_.width()) size *= body_.width() / size.width();
+  if (size.height() > room) size *= room / size.height();
+  prepared.pictureSize = size;
 }
 
 void ReportPages::Place() {

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QRectF>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "roots/report/ReportDocument.h"
@@ -65,6 +66,13 @@ class ReportPages {
   struct Prepared;
 
   void Prepare(const QPaintDevice& device);
+  // Lays out a text over the body's width, its lines one under another;
+  // returns its index in texts_.
+  int LayText(const std::string& text, const QFont& font, const QPaintDevice& device,
+              double& height);
+  void PrepareTable(const ReportTable& table, const QPaintDevice& device, Prepared& prepared) const;
+  void PreparePicture(const ReportPicture& picture, const QPaintDevice& device,
+                      Prepared& prepared) const;
   void Place();
   void PaintPlaced(QPainter& painter, const Placed& placed) const;
 
