@@ -50,18 +50,7 @@ struct Analysis {
     const std::vector<std::string> args = Arguments(c);
     for (std::size_t index = 0; index < args.size();) options.Take(args, index);
     analysis.emplace(options, sink);
-    for (Field field : {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni,
-                        Field::fni1}) {
-      record.fields[static_cast<std::size_t>(field)] = options.fields.Text(field);
-    }
-    record.edits = analysis->table.texts;
-    record.searched = true;
-    record.caption = analysis->table.caption;
-    record.rows = analysis->table.rows;
-    record.traces = &analysis->search.Traces();
-    record.digits = analysis->search.DigitsArgument();
-    record.epsilon = analysis->Epsilon();
-    record.plot = analysis->unit.dr.ToImage();
+    record = analysis->Record();
     choice.rows = AllRows(record.rows.size());
     choice.madeAt = ReportTimeText(QDateTime::currentDateTime());
   }

@@ -55,6 +55,7 @@ CommandLineAnalysis::CommandLineAnalysis(const AnalysisOptions& options, Message
              ToDouble(TextToNumber(fields.DesignText(Field::xmae))),
              ToDouble(TextToNumber(fields.DesignText(Field::ymae))));
   });
+  texts = AnalysisTexts::Of(main, table);
   RunGuarded(messages, [&] { search.Run(unit, main, table); });
 }
 
@@ -64,6 +65,19 @@ Extended CommandLineAnalysis::Epsilon() const {
     epsilon = 0;
   }
   return epsilon;
+}
+
+AnalysisRecord CommandLineAnalysis::Record() const {
+  AnalysisRecord record;
+  record.texts = texts;
+  record.searched = true;
+  record.caption = table.caption;
+  record.rows = table.rows;
+  record.traces = &search.Traces();
+  record.digits = search.DigitsArgument();
+  record.epsilon = Epsilon();
+  record.plot = unit.dr.ToImage();
+  return record;
 }
 
 }  // namespace tracelon

@@ -18,6 +18,7 @@
 #include "messages/MessageBox.h"
 #include "plot/PlotUnit.h"
 #include "roots/RootSearch.h"
+#include "roots/report/AnalysisReport.h"
 
 namespace tracelon {
 
@@ -50,10 +51,13 @@ class CommandLineAnalysis {
   // The tolerance the search used, for the charts: 0 (no epsilon line) when
   // its text is no number.
   Extended Epsilon() const;
+  // What a report tells of the analysis.
+  AnalysisRecord Record() const;
 
   PlotUnit unit;
   RootSearch search;
-  TableHost table;  // the edits, the check box, the rows and the caption
+  TableHost table;      // the edits, the check box, the rows and the caption
+  AnalysisTexts texts;  // the texts the search read
 };
 
 }  // namespace tracelon

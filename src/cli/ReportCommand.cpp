@@ -161,19 +161,7 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream&, std::o
   StderrMessageSink messages(err, "Tracelon");
   const CommandLineAnalysis analysis(options.analysis, messages);
 
-  AnalysisRecord record;
-  for (Field field :
-       {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni, Field::fni1}) {
-    record.fields[static_cast<std::size_t>(field)] = options.analysis.fields.Text(field);
-  }
-  record.edits = analysis.table.texts;
-  record.searched = true;
-  record.caption = analysis.table.caption;
-  record.rows = analysis.table.rows;
-  record.traces = &analysis.search.Traces();
-  record.digits = analysis.search.DigitsArgument();
-  record.epsilon = analysis.Epsilon();
-  record.plot = analysis.unit.dr.ToImage();
+  const AnalysisRecord record = analysis.Record();
 
   ReportChoice choice;
   choice.rows = options.rows.value_or(AllRows(record.rows.size()));

@@ -187,12 +187,10 @@ void Tcor::BuildReportActions() {
   connect(Print1_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { PrintReport(ReportScope::Table, this); }); });
   // The iteration window's report is the course of its row.
-  connect(iter_.get(), &Titer::ReportWanted, this, [this] {
-    RunWindowHandler([this] { SaveReport(ReportScope::Bracket, iter_.get()); });
-  });
-  connect(iter_.get(), &Titer::PrintWanted, this, [this] {
-    RunWindowHandler([this] { PrintReport(ReportScope::Bracket, iter_.get()); });
-  });
+  connect(iter_.get(), &Titer::ReportWanted, this,
+          [this] { RunWindowHandler([this] { SaveReport(ReportScope::Bracket, iter_.get()); }); });
+  connect(iter_.get(), &Titer::PrintWanted, this,
+          [this] { RunWindowHandler([this] { PrintReport(ReportScope::Bracket, iter_.get()); }); });
 }
 
 void Tcor::FormCreate() {
@@ -210,15 +208,7 @@ void Tcor::Button1Click() {
   // The iteration window shows the course of the run that is replaced now.
   iter_->close();
   if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
-  RunTexts texts;
-  for (Field field : {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni,
-                      Field::fni1}) {
-    texts.fields[static_cast<size_t>(field)] = main_.FieldText(field);
-  }
-  for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
-    texts.edits[static_cast<size_t>(field)] = AnalysisText(field);
-  }
-  runTexts_ = std::move(texts);
+  runTexts_ = AnalysisTexts::Of(main_, *this);
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -291,18 +281,7 @@ void Tcor::CopyClick() { QApplication::clipboard()->setText(CopyText()); }
 
 AnalysisRecord Tcor::ReportRecord() const {
   AnalysisRecord record;
-  if (runTexts_) {
-    record.fields = runTexts_->fields;
-    record.edits = runTexts_->edits;
-  } else {
-    for (Field field : {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe,
-                        Field::fni, Field::fni1}) {
-      record.fields[static_cast<size_t>(field)] = main_.FieldText(field);
-    }
-    for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
-      record.edits[static_cast<size_t>(field)] = AnalysisText(field);
-    }
-  }
+  record.texts = runTexts_ ? *runTexts_ : AnalysisTexts::Of(main_, *this);
   record.searched = runTexts_.has_value();
   record.caption = gr_->title().toStdString();
   record.rows.resize(static_cast<size_t>(res_->rowCount()));

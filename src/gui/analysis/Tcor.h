@@ -7,7 +7,6 @@
 
 #include <QString>
 #include <QWidget>
-#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -214,13 +213,8 @@ class Tcor : public QWidget, public AnalysisHost {
   // The tolerance of the last run, for the chart: the text of ev as the run
   // read it, 0 when it was no number.
   Extended runEpsilon_ = 0;
-  // The texts the last run read, by Field and by AnalysisField; none before
-  // the first run.
-  struct RunTexts {
-    std::array<std::string, 7> fields;
-    std::array<std::string, 3> edits;
-  };
-  std::optional<RunTexts> runTexts_;
+  // The texts the last run read; none before the first run.
+  std::optional<AnalysisTexts> runTexts_;
   ReportOutput reports_;
   // When the table was last shown during a search; empty after ClearTable.
   std::optional<std::chrono::steady_clock::time_point> progressShown_;

@@ -19,16 +19,17 @@ constexpr int ChartFontPixels = 13;
 std::string Count(size_t count) { return IntegerToText(static_cast<int64_t>(count)); }
 
 void AddInputs(ReportDocument& document, const AnalysisRecord& record) {
-  const auto field = [&record](Field which) { return record.FieldText(which); };
+  const AnalysisTexts& texts = record.texts;
+  const auto field = [&texts](Field which) { return texts.FieldText(which); };
   document.AddHeading("Исходные данные");
   document.AddText("F1(x) = " + field(Field::fni) + "\nF2(x) = " + field(Field::fni1) +
                    "\nУравнение: " + field(Field::fni) + "-" + field(Field::fni1) + "=0");
   document.AddText("Промежуток расчёта: Х [" + field(Field::xme) + "..." + field(Field::xmae) +
                    "], Y [" + field(Field::yme) + "..." + field(Field::ymae) +
                    "]\nШаг: " + field(Field::stepe));
-  document.AddText("h = " + record.EditText(AnalysisField::hv) +
-                   ", epsilon = " + record.EditText(AnalysisField::ev) +
-                   "\nЗнаков после запятой (r): " + record.EditText(AnalysisField::r));
+  document.AddText("h = " + texts.EditText(AnalysisField::hv) +
+                   ", epsilon = " + texts.EditText(AnalysisField::ev) +
+                   "\nЗнаков после запятой (r): " + texts.EditText(AnalysisField::r));
 }
 
 void AddPlot(ReportDocument& document, const AnalysisRecord& record) {
@@ -146,6 +147,18 @@ void AddRoots(ReportDocument& document, const AnalysisRecord& record, const Repo
 
 }  // namespace
 
+AnalysisTexts AnalysisTexts::Of(const PlotHost& main, const AnalysisHost& cor) {
+  AnalysisTexts texts;
+  for (Field field :
+       {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni, Field::fni1}) {
+    texts.fields[static_cast<size_t>(field)] = main.FieldText(field);
+  }
+  for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
+    texts.edits[static_cast<size_t>(field)] = cor.AnalysisText(field);
+  }
+  return texts;
+}
+
 std::string ProgramNameAndVersion() { return std::string("Tracelon v.") + TRACELON_VERSION; }
 
 std::string ReportTimeText(const QDateTime& time) {
@@ -166,7 +179,7 @@ ReportDocument AnalysisReport(const AnalysisRecord& record, const ReportChoice& 
                               WorkBudget& budget) {
   ReportDocument document;
   const std::string equation =
-      record.FieldText(Field::fni) + "-" + record.FieldText(Field::fni1) + "=0";
+      record.texts.FieldText(Field::fni) + "-" + record.texts.FieldText(Field::fni1) + "=0";
   document.SetName("Отчёт: " + equation);
   document.AddTitle(ProgramNameAndVersion() + ": отчёт");
   document.AddText("Составлен " + choice.madeAt + ".");

@@ -24,16 +24,24 @@
 
 namespace tracelon {
 
-// What the report tells of one analysis.
-struct AnalysisRecord {
-  // The main window's fields and the analysis window's edits as the last
-  // search read them (as they are now, when no search has run).
+// The texts a search reads: the main window's fields and the analysis
+// window's edits.
+struct AnalysisTexts {
   std::array<std::string, 7> fields;  // by Field
   std::array<std::string, 3> edits;   // by AnalysisField
   const std::string& FieldText(Field field) const { return fields[static_cast<size_t>(field)]; }
   const std::string& EditText(AnalysisField field) const {
     return edits[static_cast<size_t>(field)];
   }
+  // The texts as the windows (or the command line's hosts) hold them now.
+  static AnalysisTexts Of(const PlotHost& main, const AnalysisHost& cor);
+};
+
+// What the report tells of one analysis.
+struct AnalysisRecord {
+  // The texts as the last search read them (as they are now, when no search
+  // has run).
+  AnalysisTexts texts;
   // Whether a search has run; the results table and the course of its rows.
   bool searched = false;
   std::string caption = "Результат";

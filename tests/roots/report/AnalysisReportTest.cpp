@@ -75,13 +75,7 @@ class AnalysisReportTest : public ::testing::Test {
     main.fields[Field::fni1] = "2";
     DrawAxes(unit, -10, -5, 10, 5);
     search.Run(unit, main, cor);
-    for (Field field : {Field::xme, Field::xmae, Field::yme, Field::ymae, Field::stepe, Field::fni,
-                        Field::fni1}) {
-      record.fields[static_cast<size_t>(field)] = main.FieldText(field);
-    }
-    for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
-      record.edits[static_cast<size_t>(field)] = cor.AnalysisText(field);
-    }
+    record.texts = AnalysisTexts::Of(main, cor);
     record.searched = true;
     record.caption = cor.caption;
     record.rows = cor.rows;
