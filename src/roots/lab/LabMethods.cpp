@@ -417,8 +417,10 @@ void Combined(LabFunctions& functions, const LabSettings& settings, const LabCon
     ft = functions.F(tangent);
     fc = functions.F(chord);
     // A tangent that jumps over the root leaves the bracket the two ends
-    // hold: where F'' changes its sign, or F·F'' > 0 fails at its end.
-    if (ft && fc && *ft != 0 && *fc != 0 && (*ft < 0) == (*fc < 0) && !goesOn) {
+    // hold: where F'' changes its sign, or F·F'' > 0 fails at its end. Ends
+    // closer than the stop that F cannot tell apart end the method instead.
+    if (ft && fc && *ft != 0 && *fc != 0 && (*ft < 0) == (*fc < 0) && !goesOn &&
+        std::fabs(Subtract(tangent, chord)) > tolerance) {
       LabStep last;
       last.k = k + 1;
       last.a = chord;

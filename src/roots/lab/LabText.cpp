@@ -207,7 +207,7 @@ std::string LabRowNote(const LabMethodResult& method, const LabStep& step) {
 std::string LabOutcomeText(const LabMethodResult& method) {
   switch (method.outcome) {
     case LabOutcome::NotRun:
-      return "не выполнен: время расчёта исчерпано";
+      return "время расчёта исчерпано";
     case LabOutcome::Converged:
       return "достигнута точность epsilon";
     case LabOutcome::ExactRoot:

@@ -94,16 +94,16 @@ struct LabSettings {
 
 // The settings as the window's fields and the command's options give them.
 struct LabTexts {
-  std::string a;
-  std::string b;
-  std::string epsilon;
-  std::string maxSteps;  // empty: 1000
+  std::string a{};
+  std::string b{};
+  std::string epsilon{};
+  std::string maxSteps{};  // empty: 1000
   LabStart start = LabStart::Auto;
-  std::string startValue;  // for LabStart::Value
-  std::string phi;
+  std::string startValue{};  // for LabStart::Value
+  std::string phi{};
   LabStop stop = LabStop::Textbook;
-  std::vector<LabMethod> methods;
-  std::vector<LabMethod> continueOutside;
+  std::vector<LabMethod> methods{};
+  std::vector<LabMethod> continueOutside{};
 };
 
 // Reads the texts into `settings`; the Russian message for the first text
