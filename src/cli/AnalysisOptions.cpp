@@ -67,13 +67,14 @@ Extended CommandLineAnalysis::Epsilon() const {
   return epsilon;
 }
 
-AnalysisRecord CommandLineAnalysis::Record() const {
+AnalysisRecord CommandLineAnalysis::Record() {
   AnalysisRecord record;
   record.texts = texts;
   record.searched = true;
   record.caption = table.caption;
   record.rows = table.rows;
   record.traces = &search.Traces();
+  record.search = &search;
   record.digits = search.DigitsArgument();
   record.epsilon = Epsilon();
   record.plot = unit.dr.ToImage();

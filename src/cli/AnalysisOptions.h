@@ -51,8 +51,9 @@ class CommandLineAnalysis {
   // The tolerance the search used, for the charts: 0 (no epsilon line) when
   // its text is no number.
   Extended Epsilon() const;
-  // What a report tells of the analysis.
-  AnalysisRecord Record() const;
+  // What a report tells of the analysis; the method lab evaluates with its
+  // search.
+  AnalysisRecord Record();
 
   PlotUnit unit;
   RootSearch search;

@@ -23,16 +23,17 @@ const char* const Command = "tracelon report";
 
 struct Options {
   AnalysisOptions analysis;
-  std::vector<ReportMethod> methods = AllReportMethods();
+  std::vector<LabMethod> methods = AllReportMethods();
   std::optional<std::vector<int>> rows;  // from 0; every row when not given
   std::string path;
   ReportFormat format = ReportFormat::Pdf;
 };
 
-// "bisection", "chords" or "all", separated by commas; each method once.
-std::vector<ReportMethod> ParseReportMethods(const std::string& list) {
-  std::vector<ReportMethod> methods;
-  const auto add = [&methods](ReportMethod method) {
+// The methods' keys ("bisection", "newton", ...) or "all", separated by
+// commas; each method once.
+std::vector<LabMethod> ParseReportMethods(const std::string& list) {
+  std::vector<LabMethod> methods;
+  const auto add = [&methods](LabMethod method) {
     if (std::find(methods.begin(), methods.end(), method) == methods.end()) {
       methods.push_back(method);
     }
@@ -41,15 +42,14 @@ std::vector<ReportMethod> ParseReportMethods(const std::string& list) {
   for (;;) {
     const std::size_t comma = list.find(',', start);
     const std::string name = list.substr(start, comma - start);
-    if (name == "bisection") {
-      add(ReportMethod::Bisection);
-    } else if (name == "chords") {
-      add(ReportMethod::Chords);
-    } else if (name == "all") {
-      for (ReportMethod method : AllReportMethods()) add(method);
+    if (name == "all") {
+      for (LabMethod method : LabMethods) add(method);
+    } else if (const std::optional<LabMethod> method = LabMethodOfKey(name)) {
+      add(*method);
     } else {
-      throw std::invalid_argument("--method: unknown method '" + name +
-                                  "' (bisection, chords or all)");
+      std::string keys;
+      for (LabMethod known : LabMethods) keys += std::string(LabMethodKey(known)) + ", ";
+      throw std::invalid_argument("--method: unknown method '" + name + "' (" + keys + "all)");
     }
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -159,8 +159,7 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream&, std::o
   }
   HeadlessGui gui;
   StderrMessageSink messages(err, "Tracelon");
-  const CommandLineAnalysis analysis(options.analysis, messages);
-
+  CommandLineAnalysis analysis(options.analysis, messages);
   const AnalysisRecord record = analysis.Record();
 
   ReportChoice choice;

@@ -83,7 +83,9 @@ TEST_F(ReportCommandTest, RefusesArgumentsItDoesNotUnderstand) {
       {{"--rows", "3-1", "--pdf", pdf}, "--rows: the range '3-1' ends before it begins"},
       {{"--rows", "1-999999999", "--pdf", pdf},
        "--rows: the range '1-999999999' is longer than any table"},
-      {{"--method", "newton", "--pdf", pdf}, "--method: unknown method 'newton'"},
+      {{"--method", "newton,nuton", "--pdf", pdf},
+       "--method: unknown method 'nuton' (bisection, chords, textbook-chords, newton, "
+       "modified-newton, secant, combined, iteration, all)"},
       {{"--method", "", "--pdf", pdf}, "--method: unknown method ''"},
       {{"--png", pdf, "--pdf", pdf}, "unknown argument '--png'"},
       {{"--separator", ";", "--pdf", pdf}, "--separator must be , or ."},

@@ -279,7 +279,7 @@ QString Tcor::CopyText() const {
 
 void Tcor::CopyClick() { QApplication::clipboard()->setText(CopyText()); }
 
-AnalysisRecord Tcor::ReportRecord() const {
+AnalysisRecord Tcor::ReportRecord() {
   AnalysisRecord record;
   record.texts = runTexts_ ? *runTexts_ : AnalysisTexts::Of(main_, *this);
   record.searched = runTexts_.has_value();
@@ -294,13 +294,14 @@ AnalysisRecord Tcor::ReportRecord() const {
     }
   }
   record.traces = &search_.Traces();
+  record.search = &search_;
   record.digits = search_.DigitsArgument();
   record.epsilon = runEpsilon_;
   record.plot = unit_.dr.ToImage();
   return record;
 }
 
-ReportDocument Tcor::Report(ReportScope scope) const {
+ReportDocument Tcor::Report(ReportScope scope) {
   ReportChoice choice;
   choice.plot = scope == ReportScope::Whole;
   choice.table = scope != ReportScope::Bracket;

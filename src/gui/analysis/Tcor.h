@@ -131,7 +131,7 @@ class Tcor : public QWidget, public AnalysisHost {
   // the results table; with Bracket the course of the row the iteration
   // window shows. The texts are those the run read (those of the fields
   // now when nothing has run yet).
-  ReportDocument Report(ReportScope scope) const;
+  ReportDocument Report(ReportScope scope);
   // "Сохранить отчёт…" and "Печать…" for `parent`, the window asking.
   void SaveReport(ReportScope scope, QWidget* parent);
   void PrintReport(ReportScope scope, QWidget* parent);
@@ -203,7 +203,7 @@ class Tcor : public QWidget, public AnalysisHost {
   // The iteration window shows `row` without coming to the front.
   void FollowRow(int row);
   void BuildReportActions();
-  AnalysisRecord ReportRecord() const;
+  AnalysisRecord ReportRecord();
 
   PlotUnit& unit_;
   PlotHost& main_;

@@ -3,11 +3,14 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationText.h"
+#include "roots/lab/LabText.h"
 
 namespace tracelon {
 
@@ -62,28 +65,95 @@ void AddResults(ReportDocument& document, const AnalysisRecord& record) {
   }
 }
 
-// One method as the iteration window shows it: its steps, the bracket it
-// ended with, its counts and why it stopped, and how fast it closed in.
-void AddMethod(ReportDocument& document, const char* name, const MethodTrace& trace, int digits) {
-  document.AddSubheading(name);
-  std::vector<IterationRow> rows = IterationRows(trace, digits);
+// A table of at most ReportStepLimit of the rows, and the note where it
+// leaves some out.
+void AddStepTable(ReportDocument& document, std::vector<std::string> headings,
+                  std::vector<std::vector<std::string>> rows, std::string& note) {
+  if (rows.empty()) return;
   const size_t all = rows.size();
-  if (!rows.empty()) {
-    ReportTable table;
-    table.headings.assign(IterationHeadings().begin(), IterationHeadings().end());
-    const size_t shown = std::min(all, ReportStepLimit);
-    table.rows.reserve(shown);
-    for (size_t row = 0; row < shown; ++row)
-      table.rows.emplace_back(rows[row].begin(), rows[row].end());
-    document.AddTable(std::move(table));
-  }
-  std::string text;
   if (all > ReportStepLimit) {
-    text +=
+    rows.resize(ReportStepLimit);
+    note =
         "В отчёте приведены первые " + Count(ReportStepLimit) + " шагов из " + Count(all) + ".\n";
   }
+  ReportTable table;
+  table.headings = std::move(headings);
+  table.rows = std::move(rows);
+  document.AddTable(std::move(table));
+}
+
+// The lab's result of one method, if it ran it.
+const LabMethodResult* LabMethodOf(const std::optional<LabResult>& lab, LabMethod method) {
+  if (!lab) return nullptr;
+  for (const LabMethodResult& result : lab->methods) {
+    if (result.method == method) return &result;
+  }
+  return nullptr;
+}
+
+// Bisection or the search's chords as the iteration window shows them: the
+// steps, the bracket the method ended with, its counts and why it stopped,
+// how fast it closed in; and the order the lab estimates for it.
+void AddSearchMethod(ReportDocument& document, LabMethod method, const MethodTrace& trace,
+                     const LabMethodResult* lab, int digits) {
+  document.AddSubheading(method == LabMethod::Bisection ? "Метод деления" : "Метод хорд");
+  std::vector<std::vector<std::string>> rows;
+  for (const IterationRow& row : IterationRows(trace, digits))
+    rows.emplace_back(row.begin(), row.end());
+  std::string text;
+  AddStepTable(document, {IterationHeadings().begin(), IterationHeadings().end()}, std::move(rows),
+               text);
   text += FinalBracketText(trace, digits) + "\n" + IterationSummary(trace) + "\n" + RateText(trace);
+  if (lab) text += "\n" + LabOrderLine(*lab);
   document.AddText(std::move(text));
+}
+
+// Another method as the lab shows it: its table with the lab's notes on
+// rows, its notes, its status and its order.
+void AddLabMethod(ReportDocument& document, const LabMethodResult& method, int digits) {
+  document.AddSubheading(std::string(LabMethodName(method.method)));
+  std::vector<std::string> headings = LabHeadings(method.method);
+  std::vector<std::vector<std::string>> rows = LabRows(method, digits);
+  bool noted = false;
+  for (size_t row = 0; row < rows.size(); ++row) {
+    const std::string note = LabRowNote(method, method.steps[row]);
+    noted = noted || !note.empty();
+    rows[row].push_back(note);
+  }
+  if (noted) {
+    headings.emplace_back();
+  } else {
+    for (auto& row : rows) row.pop_back();
+  }
+  std::string text;
+  AddStepTable(document, std::move(headings), std::move(rows), text);
+  for (const std::string& note : method.notes) text += note + "\n";
+  text += LabStatusLine(method);
+  if (!method.steps.empty()) text += "\n" + LabOrderLine(method);
+  document.AddText(std::move(text));
+}
+
+// The conditions on the bracket: F as the engine reads it, its derivatives,
+// and what the lab found of them on [a, b].
+void AddConditions(ReportDocument& document, const LabResult& lab) {
+  document.AddSubheading("Условия на отрезке");
+  std::string text = LabReadingLine(lab) + "\n" + LabDerivativeLine(1, lab.first) + "\n" +
+                     LabDerivativeLine(2, lab.second);
+  for (const std::string& line : LabConditionLines(lab)) text += "\n" + line;
+  document.AddText(std::move(text));
+}
+
+void AddComparison(ReportDocument& document, const LabResult& lab, int digits) {
+  document.AddSubheading("Сравнение методов");
+  ReportTable table;
+  table.headings = LabComparisonHeadings();
+  table.rows = LabComparisonRows(lab, digits);
+  table.textColumns = {0, table.headings.size() - 1};
+  document.AddTable(std::move(table));
+  if (lab.workSpent) {
+    document.AddText(
+        "Время на составление отчёта исчерпано: не выполненные методы отмечены в таблице.");
+  }
 }
 
 void AddChart(ReportDocument& document, const BracketTrace& trace, Extended epsilon) {
@@ -92,26 +162,58 @@ void AddChart(ReportDocument& document, const BracketTrace& trace, Extended epsi
   const auto chart = std::make_shared<const ConvergenceChart>(
       trace, epsilon, QSize(ReportChartWidth, ReportChartHeight), font);
   document.AddPicture({chart->size(), [chart] { return chart->Image(); },
-                       "Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге обоих "
-                       "методов."});
+                       "Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге методов "
+                       "деления и хорд."});
 }
 
-// The section of one root: each method chosen, then the chart.
+bool Chosen(const ReportChoice& choice, LabMethod method) {
+  return std::find(choice.methods.begin(), choice.methods.end(), method) != choice.methods.end();
+}
+
+// The method lab on the bracket of a row, with the search's formula and
+// epsilon as typed; nothing where there is no search, and a note where the
+// lab refuses the bracket or epsilon.
+std::optional<LabResult> RunLab(const AnalysisRecord& record, const ReportChoice& choice,
+                                const BracketTrace& trace, WorkBudget& budget,
+                                ReportDocument& section) {
+  if (record.search == nullptr || choice.methods.empty()) return std::nullopt;
+  LabTexts texts;
+  texts.a = NumberToText(trace.x1);
+  texts.b = NumberToText(trace.x2);
+  texts.epsilon = record.texts.EditText(AnalysisField::ev);
+  texts.methods = choice.methods;
+  LabSettings settings;
+  if (const std::optional<std::string> refusal = ReadLabSettings(texts, settings)) {
+    section.AddText("Методы лаборатории не выполнены: " + *refusal);
+    return std::nullopt;
+  }
+  // The bracket exactly as the scan found it.
+  settings.a = trace.x1;
+  settings.b = trace.x2;
+  return RunMethodLab(*record.search, settings, budget);
+}
+
+// The section of one root: the conditions on its bracket, each method
+// chosen, their comparison and the chart.
 ReportDocument RootSection(const AnalysisRecord& record, const ReportChoice& choice,
-                           const BracketTrace& trace) {
+                           const BracketTrace& trace, WorkBudget& budget) {
   ReportDocument section;
   section.AddHeading(BracketHeading(trace, record.digits));
-  for (ReportMethod method : choice.methods) {
-    switch (method) {
-      case ReportMethod::Bisection:
-        AddMethod(section, "Метод деления", trace.bisection, record.digits);
-        break;
-      case ReportMethod::Chords:
-        AddMethod(section, "Метод хорд", trace.chords, record.digits);
-        break;
+  const std::optional<LabResult> lab = RunLab(record, choice, trace, budget, section);
+  if (lab) AddConditions(section, *lab);
+  for (LabMethod method : choice.methods) {
+    if (method == LabMethod::Bisection || method == LabMethod::Chords) {
+      AddSearchMethod(section, method,
+                      method == LabMethod::Bisection ? trace.bisection : trace.chords,
+                      LabMethodOf(lab, method), record.digits);
+    } else if (const LabMethodResult* result = LabMethodOf(lab, method)) {
+      AddLabMethod(section, *result, record.digits);
     }
   }
-  AddChart(section, trace, record.epsilon);
+  if (lab) AddComparison(section, *lab, record.digits);
+  if (Chosen(choice, LabMethod::Bisection) || Chosen(choice, LabMethod::Chords)) {
+    AddChart(section, trace, record.epsilon);
+  }
   return section;
 }
 
@@ -133,7 +235,7 @@ void AddRoots(ReportDocument& document, const AnalysisRecord& record, const Repo
       spent = true;
       break;
     }
-    sections.Append(RootSection(record, choice, *trace));
+    sections.Append(RootSection(record, choice, *trace, budget));
     ++given;
   }
   if (given < chosen.size()) {
@@ -165,9 +267,7 @@ std::string ReportTimeText(const QDateTime& time) {
   return time.toString(QStringLiteral("dd.MM.yyyy HH:mm")).toStdString();
 }
 
-std::vector<ReportMethod> AllReportMethods() {
-  return {ReportMethod::Bisection, ReportMethod::Chords};
-}
+std::vector<LabMethod> AllReportMethods() { return {LabMethods.begin(), LabMethods.end()}; }
 
 std::vector<int> AllRows(size_t count) {
   std::vector<int> rows(count);

@@ -2,8 +2,11 @@
 // program's name and version and the time it was made; the formulas, the
 // equation, the ranges, the step, h, epsilon and r; the plot box as drawn,
 // root marks and all; the results table under its caption "Результат (всего
-// корней N)"; and for every root chosen, the course of each method as the
-// iteration window shows it, with its convergence chart. Every number is the
+// корней N)"; and for every root chosen, the conditions on its bracket, the
+// course of each method chosen (bisection and the chords as the iteration
+// window shows them, the others as the method lab runs them), the comparison
+// of the methods with their orders of convergence, and the convergence
+// chart. Every number is the
 // program's own text, with the decimal separator in use. The main window,
 // the analysis and iteration windows and `tracelon report` all make it here.
 #pragma once
@@ -19,7 +22,9 @@
 #include "plot/PlotUnit.h"
 #include "plot/WorkBudget.h"
 #include "roots/AnalysisHost.h"
+#include "roots/RootSearch.h"
 #include "roots/RootTrace.h"
+#include "roots/lab/MethodLab.h"
 #include "roots/report/ReportDocument.h"
 
 namespace tracelon {
@@ -47,17 +52,18 @@ struct AnalysisRecord {
   std::string caption = "Результат";
   std::vector<std::array<std::string, 4>> rows;
   const std::vector<BracketTrace>* traces = nullptr;
+  // The search that ran, whose formula the method lab evaluates on each
+  // bracket; none: the report gives the search's two methods alone.
+  RootSearch* search = nullptr;
   int digits = 0;        // the digit argument the search rounded with
   Extended epsilon = 0;  // the tolerance it used; 0 when it was no number
   // The plot box as drawn.
   QImage plot;
 };
 
-// The methods whose course a report gives for each root.
-enum class ReportMethod { Bisection, Chords };
-
-// Every method, in the order the iteration window shows them.
-std::vector<ReportMethod> AllReportMethods();
+// Every method of the lab, in its order: the methods whose course a report
+// gives for each root unless told otherwise.
+std::vector<LabMethod> AllReportMethods();
 
 // Which parts a report has.
 struct ReportChoice {
@@ -65,8 +71,9 @@ struct ReportChoice {
   bool table = true;  // the results table
   // The rows (from 0) whose roots are given in detail, in this order.
   std::vector<int> rows;
-  // The methods given for each of them, in this order.
-  std::vector<ReportMethod> methods = AllReportMethods();
+  // The methods given for each of them, in this order: bisection and the
+  // chords as the iteration window shows them, the others as the lab does.
+  std::vector<LabMethod> methods = AllReportMethods();
   // When the report was made, as its heading says: "12.05.2026 14:03".
   std::string madeAt;
 };

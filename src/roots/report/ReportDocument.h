@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,9 +25,12 @@ struct ReportTable {
   std::vector<std::string> headings;
   // Rows of as many cells as there are headings.
   std::vector<std::vector<std::string>> rows;
-  // The first so many columns hold words and are aligned left; the others
-  // hold numbers and are aligned right.
-  size_t textColumns = 0;
+  // The columns that hold words, aligned left; the others hold numbers and
+  // are aligned right.
+  std::vector<size_t> textColumns;
+  bool IsTextColumn(size_t column) const {
+    return std::find(textColumns.begin(), textColumns.end(), column) != textColumns.end();
+  }
 };
 
 struct ReportPicture {

@@ -77,7 +77,7 @@ void Table(QByteArray& out, const ReportTable& table) {
   for (const auto& row : table.rows) {
     out += "<tr>";
     for (size_t column = 0; column < row.size(); ++column) {
-      out += column < table.textColumns ? "<td class=\"text\">" : "<td>";
+      out += table.IsTextColumn(column) ? "<td class=\"text\">" : "<td>";
       Escaped(out, row[column], true);
       out += "</td>";
     }

@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -57,7 +58,10 @@ QString LaidOutText(const std::string& text) {
   return result;
 }
 
-const int CellFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// A cell's text wraps between words where its column holds its longest
+// word, anywhere where it does not.
+constexpr int WordFlags = Qt::TextWordWrap;
+constexpr int AnywhereFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 }  // namespace
 
@@ -70,6 +74,7 @@ struct ReportPages::Prepared {
   std::vector<double> columns;
   double headingHeight = 0;
   std::vector<double> rowHeights;
+  int cellFlags = 0;
   // A picture as shown.
   QSizeF pictureSize;
 };
@@ -166,28 +171,50 @@ void ReportPages::PrepareTable(const ReportTable& table, const QPaintDevice& dev
   const double padY = CellPaddingY * dotsPerPoint_;
   const size_t count = table.headings.size();
 
-  // Each column as wide as its widest text; narrower, and wrapped, where the
-  // columns together would be wider than the page.
+  // Each column as wide as its widest text. Where the columns together are
+  // wider than the page, each keeps at least its longest word and the room
+  // left is shared in proportion to what they lose; their texts wrap.
   std::vector<double>& columns = prepared.columns;
   columns.assign(count, 0);
-  for (size_t column = 0; column < count; ++column) {
-    for (const QString& line : QString::fromStdString(table.headings[column]).split('\n')) {
-      columns[column] = std::max(columns[column], headings.horizontalAdvance(line));
+  std::vector<double> words(count, 0);
+  const auto measure = [&](const QFontMetricsF& metrics, const std::string& text, size_t column) {
+    const QString cell = QString::fromStdString(text);
+    for (const QString& line : cell.split(QLatin1Char('\n'))) {
+      columns[column] = std::max(columns[column], metrics.horizontalAdvance(line));
     }
-  }
+    if (!cell.contains(QLatin1Char(' ')) && !cell.contains(QLatin1Char('\n'))) {
+      words[column] = std::max(words[column], metrics.horizontalAdvance(cell));
+      return;
+    }
+    for (const QString& word : cell.split(QRegularExpression(QStringLiteral("[ \n]")))) {
+      words[column] = std::max(words[column], metrics.horizontalAdvance(word));
+    }
+  };
+  for (size_t column = 0; column < count; ++column)
+    measure(headings, table.headings[column], column);
   for (const auto& row : table.rows) {
     for (size_t column = 0; column < count && column < row.size(); ++column) {
-      columns[column] =
-          std::max(columns[column], cells.horizontalAdvance(QString::fromStdString(row[column])));
+      measure(cells, row[column], column);
     }
   }
+  // The frame of a cell, and a pixel that rounding cannot take from a word.
+  const double frame = 2 * padX + RuleWidth * dotsPerPoint_ + 1;
   double total = 0;
-  for (double& column : columns) {
-    column += 2 * padX + RuleWidth * dotsPerPoint_;
-    total += column;
+  double least = 0;
+  for (size_t column = 0; column < count; ++column) {
+    columns[column] += frame;
+    words[column] += frame;
+    total += columns[column];
+    least += words[column];
   }
-  if (total > body_.width()) {
-    for (double& column : columns) column *= body_.width() / total;
+  const double width = body_.width();
+  prepared.cellFlags = least <= width ? WordFlags : AnywhereFlags;
+  if (total > width) {
+    for (size_t column = 0; column < count; ++column) {
+      columns[column] = least < width ? words[column] + (columns[column] - words[column]) *
+                                                            (width - least) / (total - least)
+                                      : words[column] * width / least;
+    }
   }
 
   // A cell's height: one line where its text fits the column.
@@ -197,7 +224,7 @@ void ReportPages::PrepareTable(const ReportTable& table, const QPaintDevice& dev
     if (!text.contains(QLatin1Char('\n')) && metrics.horizontalAdvance(text) <= room) {
       return metrics.height();
     }
-    return metrics.boundingRect(QRectF(0, 0, room, 1e9), CellFlags, text).height();
+    return metrics.boundingRect(QRectF(0, 0, room, 1e9), prepared.cellFlags, text).height();
   };
   const double bottom = body_.height();
   for (size_t column = 0; column < count; ++column) {
@@ -400,10 +427,10 @@ void ReportPages::PaintPlaced(QPainter& painter, const Placed& placed) const {
         if (headings) {
           align = Qt::AlignCenter;
         } else {
-          align |= column < table.textColumns ? Qt::AlignLeft : Qt::AlignRight;
+          align |= table.IsTextColumn(column) ? Qt::AlignLeft : Qt::AlignRight;
         }
         painter.setPen(Qt::black);
-        painter.drawText(cell.adjusted(padX, padY, -padX, -padY), align | CellFlags,
+        painter.drawText(cell.adjusted(padX, padY, -padX, -padY), align | prepared.cellFlags,
                          QString::fromStdString((*cells)[column]));
       }
       return;

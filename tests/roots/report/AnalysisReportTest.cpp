@@ -64,7 +64,8 @@ const char* const PlotCaption =
     "picture: 550x300 Поле графика: F1(x) красным, F2(x) синим, корни отмечены вертикальными "
     "линиями.";
 const char* const ChartCaption =
-    "picture: 800x400 Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге обоих методов.";
+    "picture: 800x400 Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге методов деления и "
+    "хорд.";
 
 // The worked example run as the analysis window runs it.
 class AnalysisReportTest : public ::testing::Test {
@@ -80,6 +81,7 @@ class AnalysisReportTest : public ::testing::Test {
     record.caption = cor.caption;
     record.rows = cor.rows;
     record.traces = &search.Traces();
+    record.search = &search;
     record.digits = search.DigitsArgument();
     record.epsilon = 0.001L;
     record.plot = unit.dr.ToImage();
@@ -101,16 +103,51 @@ class AnalysisReportTest : public ::testing::Test {
   ReportChoice choice;
 };
 
-TEST_F(AnalysisReportTest, WorkedExampleGivesEveryPartInItsOrder) {
-  const ReportDocument document = Report();
-  const std::vector<std::string> root = {
+// The pieces of a root's section, its texts left out.
+std::vector<std::string> RootPieces(const std::string& heading) {
+  return {
+      "heading: " + heading,
+      "subheading: Условия на отрезке",
       "subheading: Метод деления",
       "table: k a b c F(c) b − a / 6 rows",
       "subheading: Метод хорд",
       "table: k a b c F(c) b − a / 9 rows",
+      "subheading: Хорды (по учебнику)",
+      "table: k x F(x) Δx верных цифр / 3 rows",
+      "subheading: Касательные (Ньютон)",
+      "table: k x F(x) F′(x) Δx верных цифр / 3 rows",
+      "subheading: Модифицированный Ньютон",
+      "table: k x F(x) Δx верных цифр / 3 rows",
+      "subheading: Секущие",
+      "table: k x(k−1) x(k) F(x(k)) Δx верных цифр / 3 rows",
+      "subheading: Комбинированный (хорды и касательные)",
+      "table: k хорды касательные b − a верных цифр / 2 rows",
+      "subheading: Простая итерация",
+      "table: k x φ(x) Δx верных цифр / 2 rows",
+      "subheading: Сравнение методов",
+      "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 8 rows",
       ChartCaption,
   };
-  const std::vector<std::string> expected = {
+}
+
+// The text that follows the block headed `heading` in the section of `root`.
+std::string TextAfter(const ReportDocument& document, const std::string& root,
+                      const std::string& heading) {
+  const std::vector<ReportDocument::Block>& blocks = document.Blocks();
+  bool inRoot = false;
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].kind == Kind::Heading) inRoot = blocks[i].text == root;
+    if (!inRoot || blocks[i].kind != Kind::Subheading || blocks[i].text != heading) continue;
+    for (size_t j = i + 1; j < blocks.size(); ++j) {
+      if (blocks[j].kind == Kind::Text) return blocks[j].text;
+    }
+  }
+  return {};
+}
+
+TEST_F(AnalysisReportTest, WorkedExampleGivesEveryPartInItsOrder) {
+  const ReportDocument document = Report();
+  std::vector<std::string> expected = {
       "title: Tracelon v.1.8: отчёт",
       "text: Составлен 12.05.2026 14:03.",
       "heading: Исходные данные",
@@ -121,49 +158,94 @@ TEST_F(AnalysisReportTest, WorkedExampleGivesEveryPartInItsOrder) {
       PlotCaption,
       "heading: Результат (всего корней 2)",
       "table: X1 X2 Метод\nДеления Метод\nХорд / 2 rows",
-      "heading: Отрезок 1: [-1,45; -1,4]",
   };
-  std::vector<std::string> lines = Outline(document);
-  // The methods' texts, checked below, left out of the outline.
-  std::vector<std::string> outline;
-  for (const std::string& line : lines) {
-    if (line.rfind("text: Итоговый отрезок", 0) != 0) outline.push_back(line);
+  for (const char* root : {"Отрезок 1: [-1,45; -1,4]", "Отрезок 2: [1,4; 1,45]"}) {
+    const std::vector<std::string> pieces = RootPieces(root);
+    expected.insert(expected.end(), pieces.begin(), pieces.end());
   }
-  std::vector<std::string> all = expected;
-  all.insert(all.end(), root.begin(), root.end());
-  all.push_back("heading: Отрезок 2: [1,4; 1,45]");
-  all.insert(all.end(), root.begin(), root.end());
-  EXPECT_EQ(outline, all);
+  // The texts of the sections, checked below, left out.
+  std::vector<std::string> outline;
+  bool inRoots = false;
+  for (const std::string& line : Outline(document)) {
+    inRoots = inRoots || line.rfind("heading: Отрезок", 0) == 0;
+    if (!inRoots || line.rfind("text: ", 0) != 0) outline.push_back(line);
+  }
+  EXPECT_EQ(outline, expected);
 
-  // The tables' cells and the methods' texts are the windows' own.
+  // The results table's cells; the search's methods as the iteration window
+  // shows them, with the order the lab estimates; the lab's methods and the
+  // conditions as the lab writes them.
   const std::vector<ReportDocument::Block>& blocks = document.Blocks();
   const ReportTable& results = blocks[9].table;
   ASSERT_EQ(results.rows.size(), 2u);
   EXPECT_EQ(results.rows[0], (std::vector<std::string>{"-1,45", "-1,4", "-1,4145", "-1,4142"}));
   EXPECT_EQ(results.rows[1], (std::vector<std::string>{"1,4", "1,45", "1,4145", "1,4142"}));
-  const BracketTrace& second = search.Traces()[1];
-  int found = 0;
-  for (size_t i = 0; i + 1 < blocks.size(); ++i) {
-    if (blocks[i].kind != Kind::Heading || blocks[i].text != "Отрезок 2: [1,4; 1,45]") continue;
-    const std::vector<IterationRow> chords = IterationRows(second.chords, record.digits);
-    const ReportTable& table = blocks[i + 5].table;
-    ASSERT_EQ(table.rows.size(), chords.size());
-    for (size_t row = 0; row < chords.size(); ++row) {
-      EXPECT_EQ(table.rows[row], std::vector<std::string>(chords[row].begin(), chords[row].end()));
-    }
-    EXPECT_EQ(blocks[i + 6].text, FinalBracketText(second.chords, record.digits) + "\n" +
-                                      IterationSummary(second.chords) + "\n" +
-                                      RateText(second.chords));
-    EXPECT_EQ(blocks[i + 3].text,
-              "Итоговый отрезок: [1,4141; 1,4148], b − a = 7,812E-4\nИтераций: 6, вычислений F: "
-              "12. Остановка: достигнута точность epsilon.\nВ среднем за шаг: b − a ×0,5; |F(c)| "
-              "×0,5662");
-    ++found;
+  const std::string second = "Отрезок 2: [1,4; 1,45]";
+  EXPECT_EQ(TextAfter(document, second, "Метод деления"),
+            "Итоговый отрезок: [1,4141; 1,4148], b − a = 7,812E-4\nИтераций: 6, вычислений F: "
+            "12. Остановка: достигнута точность epsilon.\nВ среднем за шаг: b − a ×0,5; |F(c)| "
+            "×0,5662\np ≈ 1,00 (теория 1), C ≈ 0,5");
+  const MethodTrace& chords = search.Traces()[1].chords;
+  EXPECT_EQ(TextAfter(document, second, "Метод хорд")
+                .rfind(FinalBracketText(chords, record.digits) + "\n" + IterationSummary(chords) +
+                           "\n" + RateText(chords) + "\np ≈ 1,00 (теория 1), C ≈ ",
+                       0),
+            0u);
+  EXPECT_EQ(TextAfter(document, second, "Касательные (Ньютон)"),
+            "x₀ = 1,45.\nИтераций: 2, вычислений F: 3, F′: 2. Остановка: достигнута точность "
+            "epsilon (|Δx| ≤ ε).\np ≈ 1,99 (теория 2)");
+  const std::string conditions = TextAfter(document, second, "Условия на отрезке");
+  for (const char* line :
+       {"F(x) = x*x-2\nF′(x) = x+x\nF″(x) = 2\n",
+        "F(a) = -0,04, F(b) = 0,1025: F меняет знак на отрезке.", "F·F″ > 0 на конце b = 1,45.",
+        "Деление пополам: оценка ⌈log₂((b − a)/ε)⌉ = 6 шагов, сделано 6."}) {
+    EXPECT_NE(conditions.find(line), std::string::npos) << line << "\nin\n" << conditions;
   }
-  EXPECT_EQ(found, 1);
+  // The comparison names every method in the lab's order, its words on the
+  // left.
+  for (size_t i = 0; i + 1 < blocks.size(); ++i) {
+    if (blocks[i].text != "Сравнение методов") continue;
+    const ReportTable& comparison = blocks[i + 1].table;
+    ASSERT_EQ(comparison.rows.size(), LabMethods.size());
+    for (size_t row = 0; row < LabMethods.size(); ++row) {
+      EXPECT_EQ(comparison.rows[row][0], LabMethodName(LabMethods[row]));
+    }
+    EXPECT_TRUE(comparison.IsTextColumn(0) && comparison.IsTextColumn(6));
+    EXPECT_FALSE(comparison.IsTextColumn(1));
+  }
   // The plot box as drawn, root marks and all.
   EXPECT_EQ(blocks[7].picture.draw(), unit.dr.ToImage());
   EXPECT_EQ(document.Name(), "Отчёт: x*x-2=0");
+}
+
+TEST_F(AnalysisReportTest, TheLabSaysWhatItRefusesAndWhereItsBudgetEnds) {
+  // An epsilon finer than x can be told apart on the bracket.
+  record.texts.edits[static_cast<size_t>(AnalysisField::ev)] = "1E-30";
+  choice.rows = {0};
+  std::vector<std::string> lines = Outline(Report());
+  EXPECT_EQ(Count(lines,
+                  "text: Методы лаборатории не выполнены: Точность epsilon = 1E-30 "
+                  "недостижима на отрезке"),
+            1);
+  EXPECT_EQ(Count(lines, "subheading: Условия на отрезке"), 0);
+  EXPECT_EQ(Count(lines, "subheading: Метод деления"), 1) << "the search's methods stay";
+
+  // The budget spent inside the lab: the methods not run are marked, and no
+  // further root is given.
+  record.texts.edits[static_cast<size_t>(AnalysisField::ev)] = "0,001";
+  choice.rows = {0, 1};
+  FakeWorkClock clock;
+  WorkBudget budget(clock.Limit(std::chrono::milliseconds(4)));
+  lines = Outline(AnalysisReport(record, choice, budget));
+  EXPECT_EQ(Count(lines, "heading: Отрезок"), 1);
+  EXPECT_EQ(Count(lines,
+                  "text: Время на составление отчёта исчерпано: не выполненные методы "
+                  "отмечены в таблице."),
+            1);
+  EXPECT_EQ(Count(lines,
+                  "text: Время на составление отчёта исчерпано: подробности приведены для "
+                  "первых 1 из 2 выбранных корней."),
+            1);
 }
 
 TEST_F(AnalysisReportTest, WithoutRootsTheReportHasThePlotAndSaysSo) {
@@ -198,7 +280,7 @@ TEST_F(AnalysisReportTest, EachWindowGetsThePartsItShows) {
     bool plot;
     bool table;
     std::vector<int> rows;
-    std::vector<ReportMethod> methods;
+    std::vector<LabMethod> methods;
     std::vector<std::string> after;  // what follows the inputs
   };
   const Case cases[] = {
@@ -213,17 +295,30 @@ TEST_F(AnalysisReportTest, EachWindowGetsThePartsItShows) {
        false,
        {1},
        AllReportMethods(),
-       {"heading: Отрезок 2: [1,4; 1,45]", "subheading: Метод деления",
-        "table: k a b c F(c) b − a / 6 rows", "subheading: Метод хорд",
-        "table: k a b c F(c) b − a / 9 rows", ChartCaption}},
+       RootPieces("Отрезок 2: [1,4; 1,45]")},
       {"the chords alone, of rows chosen in reverse",
        false,
        false,
        {1, 0},
-       {ReportMethod::Chords},
-       {"heading: Отрезок 2: [1,4; 1,45]", "subheading: Метод хорд",
-        "table: k a b c F(c) b − a / 9 rows", ChartCaption, "heading: Отрезок 1: [-1,45; -1,4]",
-        "subheading: Метод хорд", "table: k a b c F(c) b − a / 9 rows", ChartCaption}},
+       {LabMethod::Chords},
+       {"heading: Отрезок 2: [1,4; 1,45]", "subheading: Условия на отрезке",
+        "subheading: Метод хорд", "table: k a b c F(c) b − a / 9 rows",
+        "subheading: Сравнение методов",
+        "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 1 rows",
+        ChartCaption, "heading: Отрезок 1: [-1,45; -1,4]", "subheading: Условия на отрезке",
+        "subheading: Метод хорд", "table: k a b c F(c) b − a / 9 rows",
+        "subheading: Сравнение методов",
+        "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 1 rows",
+        ChartCaption}},
+      {"Newton alone: no chart of the search's methods",
+       false,
+       false,
+       {0},
+       {LabMethod::Newton},
+       {"heading: Отрезок 1: [-1,45; -1,4]", "subheading: Условия на отрезке",
+        "subheading: Касательные (Ньютон)", "table: k x F(x) F′(x) Δx верных цифр / 3 rows",
+        "subheading: Сравнение методов",
+        "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 1 rows"}},
       {"a row the last run has not begun", false, false, {7}, AllReportMethods(), {}},
   };
   for (const Case& c : cases) {
@@ -234,7 +329,7 @@ TEST_F(AnalysisReportTest, EachWindowGetsThePartsItShows) {
     std::vector<std::string> lines = Outline(Report());
     std::vector<std::string> after;
     for (size_t i = 6; i < lines.size(); ++i) {
-      if (lines[i].rfind("text: Итоговый отрезок", 0) != 0) after.push_back(lines[i]);
+      if (lines[i].rfind("text: ", 0) != 0) after.push_back(lines[i]);
     }
     EXPECT_EQ(after, c.after) << c.name;
   }
@@ -243,6 +338,8 @@ TEST_F(AnalysisReportTest, EachWindowGetsThePartsItShows) {
 // Many roots: their details for the first ReportRootLimit, or for as many as
 // the budget lasts, and the report says so; long tables cut short with a note.
 TEST_F(AnalysisReportTest, ManyRootsStayWithinTheLimitsAndTheReportSaysSo) {
+  // The search's two methods alone, without the lab.
+  record.search = nullptr;
   std::vector<BracketTrace> traces;
   for (int row = 0; row < 150; ++row) {
     traces.push_back(search.Traces()[0]);
