@@ -167,6 +167,12 @@ std::string BracketHeading(const BracketTrace& trace, int digits) {
          "; " + IterationValue(trace.x2, digits) + "]";
 }
 
+std::string ChartTitle(const std::string& equation, const BracketTrace& trace, int digits) {
+  if (equation.empty()) return BracketHeading(trace, digits);
+  return equation + ", отрезок " + IntegerToText(trace.row + 1) + ": [" +
+         IterationValue(trace.x1, digits) + "; " + IterationValue(trace.x2, digits) + "]";
+}
+
 std::string IterationReport(const BracketTrace& trace, int digits) {
   std::string text = BracketHeading(trace, digits) + "\n";
   const auto line = [&text](const IterationRow& row) {

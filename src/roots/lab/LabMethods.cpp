@@ -213,6 +213,7 @@ void ModifiedNewton(LabFunctions& functions, const LabSettings& settings,
                     const LabConditions& conditions, LabMethodResult& method) {
   const Extended x0 = StartOf(settings, conditions, method);
   const std::optional<Extended> frozen = functions.Derivative(1, x0);
+  method.frozenSlope = frozen;
   method.notes.push_back("x₀ = " + Value(x0) + ", F′(x₀) = " +
                          (frozen ? Value(*frozen) : std::string("—")) + " на всех шагах.");
   Iterate(
@@ -232,6 +233,8 @@ void TextbookChords(LabFunctions& functions, const LabSettings& settings,
   const Extended x0 = Other(settings, d);
   method.notes.push_back("Неподвижный конец d = " + Value(d) + ", x₀ = " + Value(x0) + ".");
   const std::optional<Extended> fd = functions.F(d);
+  method.fixedEnd = d;
+  method.fixedValue = fd;
   Iterate(
       settings, method, x0, 0, std::nullopt, StepTolerance(settings, method.stop), true,
       [&](LabStep& row) {
@@ -258,6 +261,7 @@ void Secant(LabFunctions& functions, const LabSettings& settings, const LabCondi
       settings, method, x1, 1, x0, settings.epsilon, true,
       [&](LabStep& row) {
         row.previous = previous;
+        row.fa = fPrevious;
         if (!fPrevious) return Move::Failed(LabOutcome::Unevaluable);
         if (const auto end = TakeF(functions, settings, LabStop::Step, row)) return *end;
         const Extended run = Subtract(row.x, previous);
@@ -272,6 +276,7 @@ void Secant(LabFunctions& functions, const LabSettings& settings, const LabCondi
       },
       [&](LabStep& row) {
         row.previous = previous;
+        row.fa = fPrevious;
         row.f = functions.F(row.x);
       });
 }
@@ -390,6 +395,8 @@ void Combined(LabFunctions& functions, const LabSettings& settings, const LabCon
     row.x = Divide(Add(chord, tangent), 2);
     row.step = std::fabs(Subtract(tangent, chord));
     row.outside = !Inside(settings, chord) || !Inside(settings, tangent);
+    row.fa = fc;
+    row.fb = ft;
     const auto stop = [&](LabOutcome outcome, bool marked) {
       method.outcome = outcome;
       row.marked = marked;
@@ -427,6 +434,8 @@ void Combined(LabFunctions& functions, const LabSettings& settings, const LabCon
       last.b = tangent;
       last.x = Divide(Add(chord, tangent), 2);
       last.step = std::fabs(Subtract(tangent, chord));
+      last.fa = fc;
+      last.fb = ft;
       last.outside = true;
       last.marked = true;
       method.steps.push_back(last);
@@ -461,6 +470,10 @@ void SearchChords(LabFunctions& functions, const LabSettings& settings, LabMetho
       row.b = step.b;
       row.x = step.c;
       if (step.fcKnown) row.f = step.fc;
+      if (step.endsKnown) {
+        row.fa = step.fa;
+        row.fb = step.fb;
+      }
       row.step = step.width;
       method.steps.push_back(row);
     }

@@ -151,9 +151,13 @@ struct LabStep {
   std::optional<Extended> derivative;  // Newton: F'(x)
   std::optional<Extended> phi;         // iteration: φ(x)
   std::optional<Extended> step;        // Δx to the next row; bracket width; gap
-  std::optional<Extended> error;       // |x - reference root|
-  bool outside = false;                // x lies outside [a, b]
-  bool marked = false;                 // the row the method failed at
+  // F at a and at b, where the method knows them (the chords' ends; for the
+  // secant method F(x_{k-1}) in fa).
+  std::optional<Extended> fa;
+  std::optional<Extended> fb;
+  std::optional<Extended> error;  // |x - reference root|
+  bool outside = false;           // x lies outside [a, b]
+  bool marked = false;            // the row the method failed at
 };
 
 // The estimated order of convergence p from the errors e_k of the rows: the
@@ -183,6 +187,10 @@ struct LabMethodResult {
   std::optional<Extended> result;     // the answer, or where it stopped
   std::optional<Extended> residual;   // |F(result)|
   std::vector<std::string> notes;     // in Russian, one line each
+  // Textbook chords: the fixed end d and F(d); modified Newton: F'(x0).
+  std::optional<Extended> fixedEnd;
+  std::optional<Extended> fixedValue;
+  std::optional<Extended> frozenSlope;
   LabOrder order;
 };
 
