@@ -122,12 +122,14 @@ TEST_F(ReportCommandTest, SavesTheWorkedExampleInEitherFormat) {
         "Итераций: 6, вычислений F: 12", "Итераций: 9, вычислений F: 43"}) {
     EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
   }
-  // The plot box and a chart for each root, at their sizes.
+  // The plot box and for each root the lab's charts of convergence and of
+  // order, at their sizes.
   std::vector<QSize> sizes;
   for (const testing::HtmlElement& element : page) {
     if (element.name == "img") sizes.push_back(testing::DataPicture(element).size());
   }
-  EXPECT_EQ(sizes, (std::vector<QSize>{{550, 300}, {800, 400}, {800, 400}}));
+  EXPECT_EQ(sizes,
+            (std::vector<QSize>{{550, 300}, {800, 400}, {800, 600}, {800, 400}, {800, 600}}));
 }
 
 TEST_F(ReportCommandTest, RowsAndMethodsChooseTheDetails) {

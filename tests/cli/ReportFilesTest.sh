@@ -52,10 +52,11 @@ pdffonts "$pdf" | tail -n +3 >"$work/fonts"
 awk '$(NF-4) != "yes" { print "FAIL: font not embedded: " $0; bad = 1 } END { exit bad }' \
   "$work/fonts" >&2 || failures=$((failures + 1))
 
-# The plot box on the first page, a chart for each root, each at its size.
+# The plot box on the first page; for each root the charts of convergence and
+# of order, each at its size.
 pictures=$(pdfimages -list "$pdf" | tail -n +3 | awk '{ print $1 ":" $4 "x" $5 }' | tr '\n' ' ')
-[[ $pictures =~ ^1:550x300\ [0-9]+:800x400\ [0-9]+:800x400\ $ ]] ||
-  fail "pictures: $pictures"
+charts='[0-9]+:800x400 [0-9]+:800x600 '
+[[ $pictures =~ ^1:550x300\ $charts$charts$ ]] || fail "pictures: $pictures"
 
 # A full disk: only as root, where a tmpfs can be mounted.
 if [[ $(id -u) != 0 ]] || ! mkdir "$work/disk" ||

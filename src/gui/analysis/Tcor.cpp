@@ -306,7 +306,12 @@ ReportDocument Tcor::Report(ReportScope scope) {
   choice.plot = scope == ReportScope::Whole;
   choice.table = scope != ReportScope::Bracket;
   if (scope == ReportScope::Whole) choice.rows = ChosenRows();
-  if (scope == ReportScope::Bracket) choice.rows = {iter_->Row()};
+  if (scope == ReportScope::Bracket) {
+    // The iteration window's two methods and its chart.
+    choice.rows = {iter_->Row()};
+    choice.methods = {LabMethod::Bisection, LabMethod::Chords};
+    choice.lab = false;
+  }
   choice.madeAt = ReportTimeText(QDateTime::currentDateTime());
   WorkBudget budget(unit_.work);
   return AnalysisReport(ReportRecord(), choice, budget);

@@ -10,6 +10,7 @@
 
 #include "roots/ConvergenceChart.h"
 #include "roots/IterationText.h"
+#include "roots/lab/LabCharts.h"
 #include "roots/lab/LabText.h"
 
 namespace tracelon {
@@ -156,14 +157,37 @@ void AddComparison(ReportDocument& document, const LabResult& lab, int digits) {
   }
 }
 
-void AddChart(ReportDocument& document, const BracketTrace& trace, Extended epsilon) {
+QFont ChartFont() {
   QFont font(QString::fromLatin1(ReportFontFamily));
   font.setPixelSize(ChartFontPixels);
-  const auto chart = std::make_shared<const ConvergenceChart>(
-      trace, epsilon, QSize(ReportChartWidth, ReportChartHeight), font);
-  document.AddPicture({chart->size(), [chart] { return chart->Image(); },
-                       "Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге методов "
-                       "деления и хорд."});
+  return font;
+}
+
+// A chart drawn only when the report is written.
+template <typename Chart>
+void AddChart(ReportDocument& document, std::shared_ptr<const Chart> chart, std::string caption) {
+  document.AddPicture({chart->size(), [chart] { return chart->Image(); }, std::move(caption)});
+}
+
+// The iteration window's chart of the search's two methods.
+void AddSearchChart(ReportDocument& document, const BracketTrace& trace, Extended epsilon) {
+  AddChart(document,
+           std::make_shared<const ConvergenceChart>(
+               trace, epsilon, QSize(ReportChartWidth, ReportChartHeight), ChartFont()),
+           "Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге методов деления и хорд.");
+}
+
+// The lab's charts: the error of every method step by step, and log e_{n+1}
+// against log e_n, whose slope is the order.
+void AddLabCharts(ReportDocument& document, const LabResult& lab) {
+  AddChart(document,
+           std::make_shared<const ConvergenceChart>(
+               LabConvergenceChart(lab, QSize(ReportChartWidth, ReportChartHeight), ChartFont())),
+           "Сходимость: погрешность |x − x*| каждого метода на каждом шаге.");
+  AddChart(document,
+           std::make_shared<const OrderChart>(
+               lab, QSize(ReportOrderChartWidth, ReportOrderChartHeight), ChartFont()),
+           "Порядок сходимости: lg e(n+1) против lg e(n); наклон прямой метода — его порядок p.");
 }
 
 bool Chosen(const ReportChoice& choice, LabMethod method) {
@@ -176,7 +200,7 @@ bool Chosen(const ReportChoice& choice, LabMethod method) {
 std::optional<LabResult> RunLab(const AnalysisRecord& record, const ReportChoice& choice,
                                 const BracketTrace& trace, WorkBudget& budget,
                                 ReportDocument& section) {
-  if (record.search == nullptr || choice.methods.empty()) return std::nullopt;
+  if (!choice.lab || record.search == nullptr || choice.methods.empty()) return std::nullopt;
   LabTexts texts;
   texts.a = NumberToText(trace.x1);
   texts.b = NumberToText(trace.x2);
@@ -210,9 +234,11 @@ ReportDocument RootSection(const AnalysisRecord& record, const ReportChoice& cho
       AddLabMethod(section, *result, record.digits);
     }
   }
-  if (lab) AddComparison(section, *lab, record.digits);
-  if (Chosen(choice, LabMethod::Bisection) || Chosen(choice, LabMethod::Chords)) {
-    AddChart(section, trace, record.epsilon);
+  if (lab) {
+    AddComparison(section, *lab, record.digits);
+    AddLabCharts(section, *lab);
+  } else if (Chosen(choice, LabMethod::Bisection) || Chosen(choice, LabMethod::Chords)) {
+    AddSearchChart(section, trace, record.epsilon);
   }
   return section;
 }

@@ -5,8 +5,8 @@
 // корней N)"; and for every root chosen, the conditions on its bracket, the
 // course of each method chosen (bisection and the chords as the iteration
 // window shows them, the others as the method lab runs them), the comparison
-// of the methods with their orders of convergence, and the convergence
-// chart. Every number is the
+// of the methods with their orders of convergence, the convergence chart of
+// every method and the chart of its order. Every number is the
 // program's own text, with the decimal separator in use. The main window,
 // the analysis and iteration windows and `tracelon report` all make it here.
 #pragma once
@@ -74,6 +74,10 @@ struct ReportChoice {
   // The methods given for each of them, in this order: bisection and the
   // chords as the iteration window shows them, the others as the lab does.
   std::vector<LabMethod> methods = AllReportMethods();
+  // Whether the lab runs on each bracket: its conditions, methods,
+  // comparison and charts; without it, the search's two methods and the
+  // iteration window's chart.
+  bool lab = true;
   // When the report was made, as its heading says: "12.05.2026 14:03".
   std::string madeAt;
 };
@@ -83,9 +87,12 @@ struct ReportChoice {
 inline constexpr size_t ReportRootLimit = 100;
 inline constexpr size_t ReportStepLimit = 200;
 inline constexpr size_t ReportTableRowLimit = 10000;
-// The size of a convergence chart in the report.
+// The size of a convergence chart in the report, and of the lab's chart of
+// the order.
 inline constexpr int ReportChartWidth = 800;
 inline constexpr int ReportChartHeight = 400;
+inline constexpr int ReportOrderChartWidth = 800;
+inline constexpr int ReportOrderChartHeight = 600;
 
 // The report. The details of each root are made while `budget` lasts; where
 // it runs out, or more roots are chosen than ReportRootLimit, the report says

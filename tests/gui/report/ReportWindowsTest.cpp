@@ -149,7 +149,7 @@ void ReportWindowsTest::mainWindowSavesTheWholeReport() {
     QVERIFY2(text.contains(QString::fromUtf8(want)), want);
   }
   QCOMPARE(PdfPictures(Path("report.pdf")).value(0), QString("1:550x300"));
-  QCOMPARE(PdfPictures(Path("report.pdf")).size(), 3);
+  QCOMPARE(PdfPictures(Path("report.pdf")).size(), 5);
 
   // The rows selected in the table choose the roots; an HTML name gives HTML,
   // its plot the box as drawn, marks and all.
@@ -167,7 +167,7 @@ void ReportWindowsTest::mainWindowSavesTheWholeReport() {
   }
   QVERIFY(texts.contains("Отрезок 2: [1,4; 1,45]"));
   QVERIFY(!texts.contains("Отрезок 1:"));
-  QCOMPARE(pictures.size(), size_t(2));
+  QCOMPARE(pictures.size(), size_t(3));
   QCOMPARE(pictures[0].convertToFormat(QImage::Format_RGB32), Main().Unit().dr.ToImage());
   QCOMPARE(Cor().Reports().Files().Folder(), workDir_.path());
   QVERIFY(recorder_.Messages().empty());
@@ -208,9 +208,10 @@ void ReportWindowsTest::eachWindowPrintsWhatItShows() {
          QVERIFY(QTest::qWaitForWindowActive(&Main()));
          QTest::keyClick(Main().fni(), Qt::Key_P, Qt::ControlModifier);
        },
-       {"F1(x) = x*x", "Результат (всего корней 2)", "Отрезок 1:", "Отрезок 2:"},
+       {"F1(x) = x*x", "Результат (всего корней 2)", "Отрезок 1:", "Отрезок 2:",
+        "Условия на отрезке", "Касательные (Ньютон)", "Сравнение методов"},
        {},
-       3},
+       5},
       {"analysis window, Ctrl+P",
        [] {
          Cor().activateWindow();
@@ -226,7 +227,7 @@ void ReportWindowsTest::eachWindowPrintsWhatItShows() {
          Cor().IterationWindow().print()->click();
        },
        {"F1(x) = x*x", "Отрезок 2: [1,4; 1,45]", "Метод деления", "Метод хорд"},
-       {"Результат (всего корней 2)", "Отрезок 1:"},
+       {"Результат (всего корней 2)", "Отрезок 1:", "Касательные (Ньютон)"},
        1},
   };
   for (const Case& c : cases) {

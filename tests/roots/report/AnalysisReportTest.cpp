@@ -63,6 +63,11 @@ int Count(const std::vector<std::string>& lines, const std::string& start) {
 const char* const PlotCaption =
     "picture: 550x300 Поле графика: F1(x) красным, F2(x) синим, корни отмечены вертикальными "
     "линиями.";
+const char* const LabChartCaption =
+    "picture: 800x400 Сходимость: погрешность |x − x*| каждого метода на каждом шаге.";
+const char* const OrderChartCaption =
+    "picture: 800x600 Порядок сходимости: lg e(n+1) против lg e(n); наклон прямой метода — его "
+    "порядок p.";
 const char* const ChartCaption =
     "picture: 800x400 Сходимость: ширина отрезка b − a и |F(c)| на каждом шаге методов деления и "
     "хорд.";
@@ -126,7 +131,8 @@ std::vector<std::string> RootPieces(const std::string& heading) {
       "table: k x φ(x) Δx верных цифр / 2 rows",
       "subheading: Сравнение методов",
       "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 8 rows",
-      ChartCaption,
+      LabChartCaption,
+      OrderChartCaption,
   };
 }
 
@@ -281,6 +287,7 @@ TEST_F(AnalysisReportTest, EachWindowGetsThePartsItShows) {
     bool table;
     std::vector<int> rows;
     std::vector<LabMethod> methods;
+    bool lab;
     std::vector<std::string> after;  // what follows the inputs
   };
   const Case cases[] = {
@@ -289,43 +296,47 @@ TEST_F(AnalysisReportTest, EachWindowGetsThePartsItShows) {
        true,
        {},
        AllReportMethods(),
+       true,
        {"heading: Результат (всего корней 2)", "table: X1 X2 Метод\nДеления Метод\nХорд / 2 rows"}},
-      {"iteration window: its row",
+      {"iteration window: its row, its two methods and its chart",
+       false,
+       false,
+       {1},
+       {LabMethod::Bisection, LabMethod::Chords},
+       false,
+       {"heading: Отрезок 2: [1,4; 1,45]", "subheading: Метод деления",
+        "table: k a b c F(c) b − a / 6 rows", "subheading: Метод хорд",
+        "table: k a b c F(c) b − a / 9 rows", ChartCaption}},
+      {"every method of a row",
        false,
        false,
        {1},
        AllReportMethods(),
+       true,
        RootPieces("Отрезок 2: [1,4; 1,45]")},
       {"the chords alone, of rows chosen in reverse",
        false,
        false,
        {1, 0},
        {LabMethod::Chords},
+       true,
        {"heading: Отрезок 2: [1,4; 1,45]", "subheading: Условия на отрезке",
         "subheading: Метод хорд", "table: k a b c F(c) b − a / 9 rows",
         "subheading: Сравнение методов",
         "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 1 rows",
-        ChartCaption, "heading: Отрезок 1: [-1,45; -1,4]", "subheading: Условия на отрезке",
-        "subheading: Метод хорд", "table: k a b c F(c) b − a / 9 rows",
-        "subheading: Сравнение методов",
+        LabChartCaption, OrderChartCaption, "heading: Отрезок 1: [-1,45; -1,4]",
+        "subheading: Условия на отрезке", "subheading: Метод хорд",
+        "table: k a b c F(c) b − a / 9 rows", "subheading: Сравнение методов",
         "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 1 rows",
-        ChartCaption}},
-      {"Newton alone: no chart of the search's methods",
-       false,
-       false,
-       {0},
-       {LabMethod::Newton},
-       {"heading: Отрезок 1: [-1,45; -1,4]", "subheading: Условия на отрезке",
-        "subheading: Касательные (Ньютон)", "table: k x F(x) F′(x) Δx верных цифр / 3 rows",
-        "subheading: Сравнение методов",
-        "table: Метод Итераций Вычислений Результат |F(результата)| p Остановка / 1 rows"}},
-      {"a row the last run has not begun", false, false, {7}, AllReportMethods(), {}},
+        LabChartCaption, OrderChartCaption}},
+      {"a row the last run has not begun", false, false, {7}, AllReportMethods(), true, {}},
   };
   for (const Case& c : cases) {
     choice.plot = c.plot;
     choice.table = c.table;
     choice.rows = c.rows;
     choice.methods = c.methods;
+    choice.lab = c.lab;
     std::vector<std::string> lines = Outline(Report());
     std::vector<std::string> after;
     for (size_t i = 6; i < lines.size(); ++i) {
