@@ -73,9 +73,7 @@ AnalysisRecord CommandLineAnalysis::Record() {
   record.searched = true;
   record.caption = table.caption;
   record.rows = table.rows;
-  record.traces = &search.Traces();
-  record.search = &search;
-  record.digits = search.DigitsArgument();
+  record.TakeSearch(search);
   record.epsilon = Epsilon();
   record.plot = unit.dr.ToImage();
   return record;

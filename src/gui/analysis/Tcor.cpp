@@ -293,9 +293,7 @@ AnalysisRecord Tcor::ReportRecord() {
       }
     }
   }
-  record.traces = &search_.Traces();
-  record.search = &search_;
-  record.digits = search_.DigitsArgument();
+  record.TakeSearch(search_);
   record.epsilon = runEpsilon_;
   record.plot = unit_.dr.ToImage();
   return record;

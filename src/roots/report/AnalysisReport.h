@@ -55,6 +55,12 @@ struct AnalysisRecord {
   // The search that ran, whose formula the method lab evaluates on each
   // bracket; none: the report gives the search's two methods alone.
   RootSearch* search = nullptr;
+  // The course of `ran`'s last run, its digits and `ran` itself for the lab.
+  void TakeSearch(RootSearch& ran) {
+    traces = &ran.Traces();
+    search = &ran;
+    digits = ran.DigitsArgument();
+  }
   int digits = 0;        // the digit argument the search rounded with
   Extended epsilon = 0;  // the tolerance it used; 0 when it was no number
   // The plot box as drawn.

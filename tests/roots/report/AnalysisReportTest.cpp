@@ -85,9 +85,7 @@ class AnalysisReportTest : public ::testing::Test {
     record.searched = true;
     record.caption = cor.caption;
     record.rows = cor.rows;
-    record.traces = &search.Traces();
-    record.search = &search;
-    record.digits = search.DigitsArgument();
+    record.TakeSearch(search);
     record.epsilon = 0.001L;
     record.plot = unit.dr.ToImage();
     choice.rows = AllRows(record.rows.size());
