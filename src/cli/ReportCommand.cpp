@@ -6,6 +6,9 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "canvas/HeadlessGui.h"
 #include "cli/AnalysisOptions.h"
@@ -29,6 +32,18 @@ struct Options {
   ReportFormat format = ReportFormat::Pdf;
 };
 
+// The parts of a list separated by commas, empty ones too.
+std::vector<std::string> CommaParts(const std::string& list) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = list.find(',', start);
+    parts.push_back(list.substr(start, comma - start));
+    if (comma == std::string::npos) return parts;
+    start = comma + 1;
+  }
+}
+
 // The methods' keys ("bisection", "newton", ...) or "all", separated by
 // commas; each method once.
 std::vector<LabMethod> ParseReportMethods(const std::string& list) {
@@ -38,10 +53,7 @@ std::vector<LabMethod> ParseReportMethods(const std::string& list) {
       methods.push_back(method);
     }
   };
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string name = list.substr(start, comma - start);
+  for (const std::string& name : CommaParts(list)) {
     if (name == "all") {
       for (LabMethod method : LabMethods) add(method);
     } else if (const std::optional<LabMethod> method = LabMethodOfKey(name)) {
@@ -51,13 +63,12 @@ std::vector<LabMethod> ParseReportMethods(const std::string& list) {
       for (LabMethod known : LabMethods) keys += std::string(LabMethodKey(known)) + ", ";
       throw std::invalid_argument("--method: unknown method '" + name + "' (" + keys + "all)");
     }
-    if (comma == std::string::npos) break;
-    start = comma + 1;
   }
   return methods;
 }
 
-// A whole number of at least 1, as a row number from 0.
+// A whole number of at least 1 and at most the rows a table can have, as a
+// row number from 0.
 int RowNumber(const std::string& text, const std::string& list) {
   const bool digits =
       !text.empty() && text.size() <= 9 &&
@@ -67,33 +78,42 @@ int RowNumber(const std::string& text, const std::string& list) {
     throw std::invalid_argument(
         "--rows takes row numbers from 1 and ranges such as 1,3-5 or all, not '" + list + "'");
   }
+  if (number > static_cast<int>(RootSearch::RowLimit)) {
+    throw std::invalid_argument("--rows: no table has a row " + text + " (at most " +
+                                std::to_string(RootSearch::RowLimit) + ")");
+  }
   return number - 1;
 }
 
 // "all", or row numbers and ranges separated by commas, each row once in
-// the order first named.
+// the order first named. Every row is taken once however often the ranges
+// name it: each range jumps over the rows taken before.
 std::optional<std::vector<int>> ParseRows(const std::string& list) {
   if (list == "all") return std::nullopt;
   std::vector<int> rows;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = list.find(',', start);
-    const std::string part = list.substr(start, comma - start);
+  // next[row]: the first row from `row` on not yet taken, as far as known.
+  std::vector<int> next(RootSearch::RowLimit + 1);
+  for (std::size_t row = 0; row < next.size(); ++row) next[row] = static_cast<int>(row);
+  const auto untaken = [&next](int row) {
+    int first = row;
+    while (next[static_cast<std::size_t>(first)] != first)
+      first = next[static_cast<std::size_t>(first)];
+    while (next[static_cast<std::size_t>(row)] != first) {
+      row = std::exchange(next[static_cast<std::size_t>(row)], first);
+    }
+    return first;
+  };
+  for (const std::string& part : CommaParts(list)) {
     const std::size_t dash = part.find('-');
     const int first = RowNumber(part.substr(0, dash), list);
     const int last = dash == std::string::npos ? first : RowNumber(part.substr(dash + 1), list);
     if (last < first) {
       throw std::invalid_argument("--rows: the range '" + part + "' ends before it begins");
     }
-    // A range as long as the largest table, and no longer.
-    if (last - first >= static_cast<int>(RootSearch::RowLimit)) {
-      throw std::invalid_argument("--rows: the range '" + part + "' is longer than any table");
+    for (int row = untaken(first); row <= last; row = untaken(row + 1)) {
+      rows.push_back(row);
+      next[static_cast<std::size_t>(row)] = row + 1;
     }
-    for (int row = first; row <= last; ++row) {
-      if (std::find(rows.begin(), rows.end(), row) == rows.end()) rows.push_back(row);
-    }
-    if (comma == std::string::npos) break;
-    start = comma + 1;
   }
   return rows;
 }
@@ -125,17 +145,24 @@ Options ParseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-// The rows asked for that the table does not have, as the error stream says.
+// The rows asked for that the table does not have, as the error stream
+// says: their numbers from 1, runs of them as ranges ("5, 7-9").
 std::string MissingRows(const std::vector<int>& rows, std::size_t count) {
-  std::string missing;
-  int how_many = 0;
+  std::vector<int> missing;
   for (int row : rows) {
-    if (static_cast<std::size_t>(row) < count) continue;
-    missing += (missing.empty() ? "" : ", ") + IntegerToText(row + 1);
-    ++how_many;
+    if (static_cast<std::size_t>(row) >= count) missing.push_back(row + 1);
   }
-  if (how_many == 0) return {};
-  return std::string(how_many == 1 ? "строки " : "строк ") + missing +
+  if (missing.empty()) return {};
+  std::sort(missing.begin(), missing.end());
+  std::string text;
+  for (std::size_t i = 0; i < missing.size();) {
+    std::size_t j = i;
+    while (j + 1 < missing.size() && missing[j + 1] == missing[j] + 1) ++j;
+    text += (text.empty() ? "" : ", ") + IntegerToText(missing[i]);
+    if (j > i) text += "-" + IntegerToText(missing[j]);
+    i = j + 1;
+  }
+  return std::string(missing.size() == 1 ? "строки " : "строк ") + text +
          " нет в таблице результатов (строк в ней: " + IntegerToText(static_cast<int64_t>(count)) +
          ").";
 }

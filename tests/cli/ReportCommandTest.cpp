@@ -82,7 +82,7 @@ TEST_F(ReportCommandTest, RefusesArgumentsItDoesNotUnderstand) {
       {{"--rows", "1,,2", "--pdf", pdf}, "--rows takes row numbers from 1"},
       {{"--rows", "3-1", "--pdf", pdf}, "--rows: the range '3-1' ends before it begins"},
       {{"--rows", "1-999999999", "--pdf", pdf},
-       "--rows: the range '1-999999999' is longer than any table"},
+       "--rows: no table has a row 999999999 (at most 100000)"},
       {{"--method", "newton,nuton", "--pdf", pdf},
        "--method: unknown method 'nuton' (bisection, chords, textbook-chords, newton, "
        "modified-newton, secant, combined, iteration, all)"},
@@ -154,6 +154,17 @@ TEST_F(ReportCommandTest, RowsAndMethodsChooseTheDetails) {
 
   outcome = Report({"--f1", "x*x", "--f2", "2", "--rows", "3", "--html", html});
   EXPECT_EQ(outcome.err, "tracelon report: строки 3 нет в таблице результатов (строк в ней: 2).\n");
+
+  // Each row once, in the order first named, however often the ranges name
+  // it; the rows missing named as ranges.
+  std::string many = "2";
+  for (int i = 0; i < 1000; ++i) many += ",1-100000";
+  outcome = Report({"--f1", "x*x", "--f2", "2", "--rows", many + ",5", "--html", html});
+  EXPECT_EQ(outcome.err,
+            "tracelon report: строк 3-100000 нет в таблице результатов (строк в ней: 2).\n");
+  texts = Texts(Page(html));
+  EXPECT_NE(texts.indexOf("Отрезок 1:"), -1);
+  EXPECT_LT(texts.indexOf("Отрезок 2:"), texts.indexOf("Отрезок 1:"));
 }
 
 TEST_F(ReportCommandTest, AMessageOfTheSearchStillGivesTheReport) {
