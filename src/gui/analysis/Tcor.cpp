@@ -62,6 +62,8 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
     return WindowPlacer::Beside(frameGeometry(), outer, area);
   });
   BuildControls();
+  // The wait window while a report is made.
+  reports_.SetWorking([this](bool working) { working ? main_.ShowWait() : main_.CloseWait(); });
   FormCreate();
 }
 

@@ -38,6 +38,28 @@ ReportOutput::ReportOutput()
 
 ReportOutput::~ReportOutput() = default;
 
+void ReportOutput::SetWorking(std::function<void(bool)> working) { working_ = std::move(working); }
+
+namespace {
+
+// The report is being made and written while it lives.
+class Working {
+ public:
+  explicit Working(const std::function<void(bool)>& working) : working_(working) {
+    if (working_) working_(true);
+  }
+  ~Working() {
+    if (working_) working_(false);
+  }
+  Working(const Working&) = delete;
+  Working& operator=(const Working&) = delete;
+
+ private:
+  const std::function<void(bool)>& working_;
+};
+
+}  // namespace
+
 void ReportOutput::SetPrintPrompt(PrintPrompt prompt) { printPrompt_ = std::move(prompt); }
 
 QPrinter& ReportOutput::Printer() {
@@ -54,9 +76,12 @@ void ReportOutput::Save(QWidget* parent, const Maker& make) {
   if (path.isEmpty()) return;
   const ReportFormat format = files_.Type() == 1 ? ReportFormat::Html : ReportFormat::Pdf;
   std::string failure;
-  if (!SaveReport(make(), format, path.toStdString(), failure)) {
-    WindowMessages().ShowMessageBox(failure, MessageKind::Error);
+  bool saved = false;
+  {
+    const Working working(working_);
+    saved = SaveReport(make(), format, path.toStdString(), failure);
   }
+  if (!saved) WindowMessages().ShowMessageBox(failure, MessageKind::Error);
 }
 
 void ReportOutput::Print(QWidget* parent, const Maker& make) {
@@ -69,9 +94,12 @@ void ReportOutput::Print(QWidget* parent, const Maker& make) {
     if (dialog.exec() != QDialog::Accepted) return;
   }
   std::string failure;
-  if (!PrintReport(make(), printer, failure)) {
-    WindowMessages().ShowMessageBox(failure, MessageKind::Error);
+  bool printed = false;
+  {
+    const Working working(working_);
+    printed = PrintReport(make(), printer, failure);
   }
+  if (!printed) WindowMessages().ShowMessageBox(failure, MessageKind::Error);
 }
 
 }  // namespace tracelon

@@ -32,6 +32,10 @@ class ReportOutput {
 
   using Maker = std::function<ReportDocument()>;
 
+  // Told true while a report is made and written or printed, false after:
+  // the windows show the wait window meanwhile.
+  void SetWorking(std::function<void(bool working)> working);
+
   // Asks for the file, then makes the report and saves it.
   void Save(QWidget* parent, const Maker& make);
   // Asks for the printer, then makes the report and prints it.
@@ -52,6 +56,7 @@ class ReportOutput {
  private:
   PictureFileChooser files_;
   PrintPrompt printPrompt_;
+  std::function<void(bool)> working_;
   std::unique_ptr<QPrinter> printer_;
 };
 

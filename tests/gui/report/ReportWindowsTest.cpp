@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -138,8 +139,13 @@ void ReportWindowsTest::mainWindowSavesTheWholeReport() {
   SearchWorkedExample();
   // A name without an extension is a PDF file.
   Cor().Reports().Files().SetPrompt([this](QWidget*) { return Path("report"); });
+  QSignalSpy waiting(&Main(), &tracelon::Tmain::WaitWanted);
   Main().SaveReport1()->trigger();
   QVERIFY(recorder_.Messages().empty());
+  // The wait window while the report was made.
+  QCOMPARE(waiting.count(), 2);
+  QCOMPARE(waiting[0][0].toBool(), true);
+  QCOMPARE(waiting[1][0].toBool(), false);
   const QString text = PdfText(Path("report.pdf"));
   for (const char* want :
        {"F1(x) = x*x", "F2(x) = 2", "Уравнение: x*x-2=0", "Шаг: 0,001", "h = 0,05, epsilon = 0,001",
