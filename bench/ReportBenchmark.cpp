@@ -49,7 +49,8 @@ struct Analysis {
   explicit Analysis(const Case& c) {
     const std::vector<std::string> args = Arguments(c);
     for (std::size_t index = 0; index < args.size();) options.Take(args, index);
-    analysis.emplace(options, sink);
+    analysis.emplace(options);
+    analysis->Run(sink);
     record = analysis->Record();
     choice.rows = AllRows(record.rows.size());
     choice.madeAt = ReportTimeText(QDateTime::currentDateTime());

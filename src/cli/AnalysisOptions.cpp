@@ -41,14 +41,17 @@ const char* AnalysisOptions::UsageText() {
   return "[--h TEXT] [--epsilon TEXT] [--decimals TEXT] [--no-marks]";
 }
 
-CommandLineAnalysis::CommandLineAnalysis(const AnalysisOptions& options, MessageSink& messages) {
+CommandLineAnalysis::CommandLineAnalysis(const AnalysisOptions& options) : options_(options) {
   options.fields.ApplySeparator();
   for (AnalysisField field : {AnalysisField::hv, AnalysisField::ev, AnalysisField::r}) {
     table.texts[static_cast<std::size_t>(field)] = options.EditText(field);
   }
   table.marks = options.marks;
-  CommandLineHost main(options.fields, messages);
-  const FieldOptions& fields = options.fields;
+}
+
+void CommandLineAnalysis::Run(MessageSink& messages) {
+  CommandLineHost main(options_.fields, messages);
+  const FieldOptions& fields = options_.fields;
   RunGuarded(messages, [&] {
     DrawAxes(unit, ToDouble(TextToNumber(fields.DesignText(Field::xme))),
              ToDouble(TextToNumber(fields.DesignText(Field::yme))),

@@ -43,10 +43,14 @@ class AnalysisOptions {
 
 // The analysis of the options: the main window's start-up plot of its design
 // ranges, then the search on a plot not yet drawn, so that the formulas are
-// plotted first. Makes the options' separator the one in use.
+// plotted first.
 class CommandLineAnalysis {
  public:
-  CommandLineAnalysis(const AnalysisOptions& options, MessageSink& messages);
+  // Makes the options' separator the one in use and gives the analysis
+  // window's edits their texts.
+  explicit CommandLineAnalysis(const AnalysisOptions& options);
+  // The start-up plot and the search; the messages go to `messages`.
+  void Run(MessageSink& messages);
 
   // The tolerance the search used, for the charts: 0 (no epsilon line) when
   // its text is no number.
@@ -59,6 +63,9 @@ class CommandLineAnalysis {
   RootSearch search;
   TableHost table;      // the edits, the check box, the rows and the caption
   AnalysisTexts texts;  // the texts the search read
+
+ private:
+  const AnalysisOptions& options_;
 };
 
 }  // namespace tracelon

@@ -186,7 +186,8 @@ int RunReportCommand(const std::vector<std::string>& args, std::ostream&, std::o
   }
   HeadlessGui gui;
   StderrMessageSink messages(err, "Tracelon");
-  CommandLineAnalysis analysis(options.analysis, messages);
+  CommandLineAnalysis analysis(options.analysis);
+  analysis.Run(messages);
   const AnalysisRecord record = analysis.Record();
 
   ReportChoice choice;

@@ -15,9 +15,11 @@
 #include "cli/AnalysisOptions.h"
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
+#include "cli/LabOptions.h"
 #include "cli/StderrMessageSink.h"
 #include "cli/TableHost.h"
 #include "messages/MessageBox.h"
+#include "numeric/Failures.h"
 #include "numeric/Maths.h"
 #include "numeric/NumericText.h"
 #include "plot/PlotUnit.h"
@@ -36,6 +38,7 @@ struct Options {
   bool steps = false;
   std::optional<std::string> png;
   std::optional<std::string> chart;
+  LabOptions lab;
 };
 
 // The size of every chart that --chart writes.
@@ -46,18 +49,6 @@ constexpr int ChartHeight = 400;
 // bounded by its own budget, always ends within seconds.
 constexpr size_t ChartLimit = 1000;
 constexpr std::chrono::seconds ChartTime{4};
-
-// FILE with the bracket's number before its extension: "chart.png" gives
-// "chart-1.png", "chart" gives "chart-1". Only the last part of the path
-// counts, so that a folder with a dot in its name stays as it is.
-std::string NumberedPath(const std::string& path, int number) {
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  const bool extension =
-      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-  const std::string suffix = "-" + std::to_string(number);
-  return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
-}
 
 // The chart of every bracket kept, one picture each; stops at the first that
 // cannot be written. False when not every bracket got its chart.
@@ -76,7 +67,7 @@ bool WriteCharts(const RootSearch& search, const std::string& path, Extended eps
                                  QGuiApplication::font(),
                                  BracketHeading(trace, search.DigitsArgument()));
     std::string failure;
-    if (!SavePngFile(chart.Image(), NumberedPath(path, trace.row + 1), "диаграмму", failure)) {
+    if (!SavePngFile(chart.Image(), NumberedChartPath(path, trace.row + 1), "диаграмму", failure)) {
       err << "tracelon roots: " << failure << '\n';
       return false;
     }
@@ -93,6 +84,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
   Options options;
   for (std::size_t index = 0; index < args.size();) {
     if (options.analysis.Take(args, index)) continue;
+    if (options.lab.Take(args, index)) continue;
     const std::string& option = args[index];
     if (option == "--png") {
       options.png = TakeOptionText(args, index);
@@ -105,31 +97,95 @@ Options ParseOptions(const std::vector<std::string>& args) {
       throw std::invalid_argument("unknown argument '" + option + "'");
     }
   }
-  if (options.chart && !options.steps) throw std::invalid_argument("--chart needs --steps");
+  if (options.chart && !options.steps && !options.lab.Wanted()) {
+    throw std::invalid_argument("--chart needs --steps or --method");
+  }
+  options.lab.CheckWith(options.steps, options.png.has_value());
   return options;
 }
 
 }  // namespace
 
+std::string NumberedChartPath(const std::string& path, int number) {
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  const bool extension =
+      dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string suffix = "-" + std::to_string(number);
+  return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+}
+
 const char* RootsCommandUsage() {
   return "tracelon roots [--x-from TEXT] [--x-to TEXT] [--y-from TEXT] [--y-to TEXT] "
          "[--step TEXT] [--f1 TEXT] [--f2 TEXT] [--separator ,|.] [--h TEXT] [--epsilon TEXT] "
-         "[--decimals TEXT] [--no-marks] [--steps [--chart FILE]] [--png FILE]";
+         "[--decimals TEXT] [--no-marks] [--steps [--chart FILE]] [--png FILE] "
+         "[--method LIST [--bracket A B] [--x0 auto|a|b|NUMBER] [--phi TEXT] "
+         "[--stop interval|step|residual] [--max-iter N] [--compare] [--continue] "
+         "[--chart FILE]]";
 }
+
+namespace {
+
+int UsageError(std::ostream& err, const char* what) {
+  err << "tracelon roots: " << what << "\nusage: " << RootsCommandUsage() << '\n';
+  return 2;
+}
+
+const std::string& EpsilonText(const TableHost& table) {
+  return table.texts[static_cast<std::size_t>(AnalysisField::ev)];
+}
+
+// What the method lab's options say of the fields and texts, before
+// anything runs: a usage error where they are wrong.
+void CheckLabOptions(const Options& options, const TableHost& table) {
+  const FieldOptions& fields = options.analysis.fields;
+  options.lab.CheckBeforeSearch(fields.Text(Field::xme), fields.Text(Field::xmae),
+                                EpsilonText(table));
+  if (options.lab.BracketGiven() &&
+      (fields.Text(Field::fni).empty() || fields.Text(Field::fni1).empty())) {
+    throw std::invalid_argument("--bracket needs --f1 and --f2");
+  }
+}
+
+// --bracket: the method lab on that bracket, without the search.
+int RunOnBracket(const Options& options, const TableHost& table, StderrMessageSink& messages,
+                 std::ostream& out, std::ostream& err) {
+  int32_t decimals = 0;
+  try {
+    decimals = TextToInteger(table.texts[static_cast<std::size_t>(AnalysisField::r)]);
+  } catch (const EConvertError&) {
+    return UsageError(err, "--decimals needs a whole number");
+  }
+  RootSearch search;
+  bool written =
+      options.lab.Run(search, options.analysis.fields, EpsilonText(table),
+                      RootSearch::DigitsArgumentFor(decimals), options.chart, messages, out, err);
+  written = FinishOutput(out, err, "tracelon roots") && written;
+  return messages.AnyShown() || !written ? 1 : 0;
+}
+
+}  // namespace
 
 int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   try {
     options = ParseOptions(args);
   } catch (const std::invalid_argument& failure) {
-    err << "tracelon roots: " << failure.what() << "\nusage: " << RootsCommandUsage() << '\n';
-    return 2;
+    return UsageError(err, failure.what());
   }
+  CommandLineAnalysis analysis(options.analysis);
+  const TableHost& table = analysis.table;
+  try {
+    CheckLabOptions(options, table);
+  } catch (const std::invalid_argument& failure) {
+    return UsageError(err, failure.what());
+  }
+
   HeadlessGui gui;
   StderrMessageSink messages(err, "Tracelon");
-  CommandLineAnalysis analysis(options.analysis, messages);
-  const TableHost& table = analysis.table;
-  const RootSearch& search = analysis.search;
+  if (options.lab.BracketGiven()) return RunOnBracket(options, table, messages, out, err);
+  analysis.Run(messages);
+  RootSearch& search = analysis.search;
 
   for (const auto& row : table.rows) {
     out << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
@@ -140,13 +196,18 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
       out << '\n' << IterationReport(trace, search.DigitsArgument());
     }
   }
-  bool written = FinishOutput(out, err, "tracelon roots");
+  bool labWritten = true;
+  if (options.lab.Wanted()) {
+    labWritten = options.lab.Run(search, options.analysis.fields, EpsilonText(table),
+                                 search.DigitsArgument(), options.chart, messages, out, err);
+  }
+  bool written = FinishOutput(out, err, "tracelon roots") && labWritten;
   std::string failure;
   if (options.png && !analysis.unit.dr.SavePng(*options.png, failure)) {
     err << "tracelon roots: " << failure << '\n';
     written = false;
   }
-  if (options.chart) {
+  if (options.chart && !options.lab.Wanted()) {
     if (!WriteCharts(search, *options.chart, analysis.Epsilon(), err)) written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;

@@ -534,6 +534,8 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
   cor.SetCell(3, row, Cell(c));
 }
 
+int RootSearch::DigitsArgumentFor(int32_t r) { return NegatedDigits(r); }
+
 void RootSearch::PrepareAnalysisFormula() {
   compiled_ = CompiledFormula::Prepare(AnalysisFormula);
   AnalysisFormula = compiled_->PreparedText();

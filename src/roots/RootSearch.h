@@ -64,8 +64,10 @@ class RootSearch {
   int Count() const { return k_; }
   const std::vector<BracketTrace>& Traces() const { return traces_; }
   int64_t Evaluations() const { return evaluations_; }
-  // The digit argument of RoundToDigits with which the last run rounded.
+  // The digit argument of RoundToDigits with which the last run rounded, and
+  // the one for r decimals: -r as a signed 8-bit number.
   int DigitsArgument() const { return digits_; }
+  static int DigitsArgumentFor(int32_t r);
   // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
   void SetTraceLimits(size_t brackets, size_t steps);
   void SetRowLimit(size_t rows) { rowLimit_ = rows; }

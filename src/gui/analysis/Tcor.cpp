@@ -135,6 +135,13 @@ void Tcor::BuildControls() {
   ShowIterations_ = new QAction(QStringLiteral("Итерации…"), res_);
   ShowIterations_->setObjectName(QStringLiteral("ShowIterations"));
   res_->addAction(ShowIterations_);
+  ShowMethods_ = new QAction(QStringLiteral("Методы…"), res_);
+  ShowMethods_->setObjectName(QStringLiteral("ShowMethods"));
+  res_->addAction(ShowMethods_);
+  connect(ShowMethods_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { OpenMethods(res_->currentRow()); }); });
+  connect(iter_.get(), &Titer::MethodsWanted, this,
+          [this](int row) { RunWindowHandler([this, row] { OpenMethods(row); }); });
   res_->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(ShowIterations_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { OpenIterations(res_->currentRow()); }); });
@@ -207,10 +214,13 @@ void Tcor::FormCreate() {
 }
 
 void Tcor::Button1Click() {
-  // The iteration window shows the course of the run that is replaced now.
+  // The iteration window and the method lab show the course of the run that
+  // is replaced now.
   iter_->close();
+  if (methods_) methods_->close();
   if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
   runTexts_ = AnalysisTexts::Of(main_, *this);
+  runEquation_ = main_.FieldText(Field::fni) + "-" + main_.FieldText(Field::fni1) + "=0";
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -238,8 +248,16 @@ void Tcor::SetCursor(const QString& x, const QString& y) {
 
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
+  iter_->SetEquation(runEquation_);
   iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument(),
                      runEpsilon_);
+}
+
+void Tcor::OpenMethods(int row) {
+  if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
+  if (!methods_) methods_ = std::make_unique<Tmethods>(search_, unit_.work);
+  methods_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], runEpsilon_,
+                        search_.DigitsArgument(), runEquation_);
 }
 
 void Tcor::FollowRow(int row) {

@@ -17,6 +17,8 @@
 #include "gui/ElidedLabel.h"
 #include "gui/analysis/Titer.h"
 #include "gui/report/ReportOutput.h"
+
+#include "gui/analysis/Tmethods.h"
 #include "plot/PlotUnit.h"
 #include "roots/AnalysisHost.h"
 #include "roots/RootSearch.h"
@@ -95,6 +97,8 @@ class Tcor : public QWidget, public AnalysisHost {
   }  // "Итерации…": the iteration window for the current row
   QAction* SaveReport1() const { return SaveReport1_; }  // "Сохранить отчёт…": of the table
   QAction* Print1() const { return Print1_; }            // "Печать…", Ctrl+P: of the table
+  // "Методы…": the method lab for the current row.
+  QAction* ShowMethods() const { return ShowMethods_; }
 
   void FormCreate();
   void Button1Click();  // "Вычислить"
@@ -122,6 +126,12 @@ class Tcor : public QWidget, public AnalysisHost {
   // chosen in the table.
   void OpenIterations(int row);
   Titer& IterationWindow() { return *iter_; }
+  // Opens the method lab for a row of the table (made when first asked for);
+  // nothing for a row the last run has not begun. The iteration window's
+  // "Методы…" opens it for its row.
+  void OpenMethods(int row);
+  // The method lab; nullptr until it is first opened.
+  Tmethods* MethodsWindow() { return methods_.get(); }
 
   // The search with AnalysisFormula and the course of the last run.
   const RootSearch& Search() const { return search_; }
@@ -195,6 +205,7 @@ class Tcor : public QWidget, public AnalysisHost {
   QAction* ShowIterations_ = nullptr;
   QAction* SaveReport1_ = nullptr;
   QAction* Print1_ = nullptr;
+  QAction* ShowMethods_ = nullptr;
 
   static constexpr std::chrono::milliseconds ProgressInterval{50};
 
@@ -210,12 +221,15 @@ class Tcor : public QWidget, public AnalysisHost {
   std::function<void()> plotChanged_;
   RootSearch search_;
   std::unique_ptr<Titer> iter_;
+  std::unique_ptr<Tmethods> methods_;
   // The tolerance of the last run, for the chart: the text of ev as the run
   // read it, 0 when it was no number.
   Extended runEpsilon_ = 0;
   // The texts the last run read; none before the first run.
   std::optional<AnalysisTexts> runTexts_;
   ReportOutput reports_;
+  // The equation of the last run, "F1-F2=0", for the titles of saved charts.
+  std::string runEquation_;
   // When the table was last shown during a search; empty after ClearTable.
   std::optional<std::chrono::steady_clock::time_point> progressShown_;
 };

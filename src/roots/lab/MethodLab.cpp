@@ -363,7 +363,11 @@ std::optional<std::string> ReadLabSettings(const LabTexts& texts, LabSettings& s
   return std::nullopt;
 }
 
-LabResult RunMethodLab(RootSearch& search, const LabSettings& settings, WorkBudget& budget) {
+LabResult RunMethodLab(RootSearch& search, const LabSettings& settings, WorkBudget& budget,
+                       const LabProgress& progress) {
+  const auto tell = [&progress](std::string_view what) {
+    if (progress) progress(what);
+  };
   LabResult result;
   result.settings = settings;
   LabFunctions functions(search, budget);
@@ -389,6 +393,7 @@ LabResult RunMethodLab(RootSearch& search, const LabSettings& settings, WorkBudg
   conditions.bisectionSteps = static_cast<int>(std::clamp<Extended>(halvings, 0, 100000));
   std::size_t next = 0;  // the first method not yet run
   try {
+    tell("условия на отрезке");
     conditions.fa = functions.F(settings.a);
     conditions.fb = functions.F(settings.b);
     conditions.signChange =
@@ -425,6 +430,7 @@ LabResult RunMethodLab(RootSearch& search, const LabSettings& settings, WorkBudg
     }
     for (; next < result.methods.size(); ++next) {
       LabMethodResult& method = result.methods[next];
+      tell(LabMethodName(method.method));
       RunLabMethod(functions, settings, conditions, method);
       EstimateOrder(functions, settings, result.reference, method);
     }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -264,7 +265,10 @@ struct LabResult {
 // Runs the lab on the formula of `search` (its AnalysisFormula) with
 // `settings` as ReadLabSettings gives them, every evaluation charged to
 // `budget`; once it is spent, the method running stops with WorkSpent and
-// the rest are NotRun.
-LabResult RunMethodLab(RootSearch& search, const LabSettings& settings, WorkBudget& budget);
+// the rest are NotRun. `progress`, when given, hears what is worked out
+// next: "условия на отрезке", then each method's name.
+using LabProgress = std::function<void(std::string_view)>;
+LabResult RunMethodLab(RootSearch& search, const LabSettings& settings, WorkBudget& budget,
+                       const LabProgress& progress = {});
 
 }  // namespace tracelon
