@@ -57,7 +57,7 @@ constexpr std::chrono::seconds ChartTime{4};
 // The chart of every bracket kept, one picture each; stops at the first that
 // cannot be written. False when not every bracket got its chart.
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
-                 std::ostream& err) {
+                 const std::string& equation, std::ostream& err) {
   const std::vector<BracketTrace>& traces = search.Traces();
   size_t count = std::min(traces.size(), ChartLimit);
   WorkBudget budget(WorkLimit{ChartTime, {}});
@@ -69,7 +69,7 @@ bool WriteCharts(const RootSearch& search, const std::string& path, Extended eps
     const BracketTrace& trace = traces[index];
     const ConvergenceChart chart(trace, epsilon, QSize(ChartWidth, ChartHeight),
                                  QGuiApplication::font(),
-                                 BracketHeading(trace, search.DigitsArgument()));
+                                 ChartTitle(equation, trace, search.DigitsArgument()));
     std::string failure;
     if (!SavePngFile(chart.Image(), NumberedChartPath(path, trace.row + 1), "диаграмму", failure)) {
       err << "tracelon roots: " << failure << '\n';
@@ -245,7 +245,9 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
     if (!TryTextToNumber(table.texts[static_cast<std::size_t>(AnalysisField::ev)], epsilon)) {
       epsilon = 0;
     }
-    if (!WriteCharts(search, *options.chart, epsilon, err)) written = false;
+    const std::string equation =
+        EquationText(options.fields.Text(Field::fni), options.fields.Text(Field::fni1));
+    if (!WriteCharts(search, *options.chart, epsilon, equation, err)) written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;
 }
