@@ -187,7 +187,7 @@ bool LabOptions::Run(RootSearch& search, const FieldOptions& fields, const std::
           {BracketHeading(trace, digits), NumberToText(trace.x1), NumberToText(trace.x2), &trace});
     }
   }
-  const std::string equation = fields.Text(Field::fni) + "-" + fields.Text(Field::fni1) + "=0";
+  const std::string equation = EquationText(fields.Text(Field::fni), fields.Text(Field::fni1));
   WorkBudget budget{WorkLimit{}};
   bool whole = true;
   std::size_t done = 0;

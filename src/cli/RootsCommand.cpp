@@ -53,7 +53,7 @@ constexpr std::chrono::seconds ChartTime{4};
 // The chart of every bracket kept, one picture each; stops at the first that
 // cannot be written. False when not every bracket got its chart.
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
-                 std::ostream& err) {
+                 const std::string& equation, std::ostream& err) {
   const std::vector<BracketTrace>& traces = search.Traces();
   size_t count = std::min(traces.size(), ChartLimit);
   WorkBudget budget(WorkLimit{ChartTime, {}});
@@ -65,7 +65,7 @@ bool WriteCharts(const RootSearch& search, const std::string& path, Extended eps
     const BracketTrace& trace = traces[index];
     const ConvergenceChart chart(trace, epsilon, QSize(ChartWidth, ChartHeight),
                                  QGuiApplication::font(),
-                                 BracketHeading(trace, search.DigitsArgument()));
+                                 ChartTitle(equation, trace, search.DigitsArgument()));
     std::string failure;
     if (!SavePngFile(chart.Image(), NumberedChartPath(path, trace.row + 1), "диаграмму", failure)) {
       err << "tracelon roots: " << failure << '\n';
@@ -208,7 +208,9 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
     written = false;
   }
   if (options.chart && !options.lab.Wanted()) {
-    if (!WriteCharts(search, *options.chart, analysis.Epsilon(), err)) written = false;
+    const FieldOptions& fields = options.analysis.fields;
+    const std::string equation = EquationText(fields.Text(Field::fni), fields.Text(Field::fni1));
+    if (!WriteCharts(search, *options.chart, analysis.Epsilon(), equation, err)) written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;
 }

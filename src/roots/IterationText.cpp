@@ -167,6 +167,10 @@ std::string BracketHeading(const BracketTrace& trace, int digits) {
          "; " + IterationValue(trace.x2, digits) + "]";
 }
 
+std::string EquationText(const std::string& f1, const std::string& f2) {
+  return f1 + "-" + f2 + "=0";
+}
+
 std::string ChartTitle(const std::string& equation, const BracketTrace& trace, int digits) {
   if (equation.empty()) return BracketHeading(trace, digits);
   return equation + ", отрезок " + IntegerToText(trace.row + 1) + ": [" +

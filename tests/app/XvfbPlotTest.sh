@@ -365,7 +365,8 @@ for entry in "${windows[@]}"; do
     check "Итерации: client area 808 x 490 (${cw}x${ch})" client 808 490
     # The chart below the tables (8, 242, 792 x 208) draws the row's two
     # methods in their colours; "Сохранить диаграмму…" (left of "Закрыть"
-    # at 725, 455) writes what the screen shows there, pixel for pixel.
+    # at 725, 455) writes the chart the screen shows there, of its size, with
+    # a title line of the equation and the bracket above it.
     convert "$work/screen.png" -crop "792x208+$((cx + 8))+$((cy + 242))" +repage "$work/chart-shown.png"
     check "Итерации: the chart shows the bisection in #1f3a93 ($(count_colour "$work/chart-shown.png" '#1f3a93') pixels)" \
       eval '(($(count_colour "$work/chart-shown.png" "#1f3a93") > 100))'
@@ -386,8 +387,30 @@ for entry in "${windows[@]}"; do
     sleep 0.3
     shot
     convert "$work/screen.png" -crop "792x208+$((cx + 8))+$((cy + 242))" +repage "$work/chart-shown.png"
-    check "Итерации: the saved chart is the chart on the screen" \
-      eval '[[ $(compare -metric AE "$work/chart-saved.png" "$work/chart-shown.png" null: 2>&1 || true) == 0 ]]'
+    check "Итерации: the saved chart has the size of the chart on the screen" \
+      eval '[[ $(identify -format %wx%h "$work/chart-saved.png") == 792x208 ]]'
+    check "Итерации: the saved chart draws both methods and a title line" \
+      eval '(($(count_colour "$work/chart-saved.png" "#1f3a93") > 100 &&
+              $(count_colour "$work/chart-saved.png" "#e66100") > 100)) &&
+            [[ $(compare -metric AE "$work/chart-saved.png" "$work/chart-shown.png" null: 2>&1 || true) != 0 ]]'
+    # "Методы…", left of "Сохранить диаграмму…" (150 wide): the method lab
+    # for the row, wholly on the free area.
+    xdotool mousemove $((cx + 725 - 8 - 150 - 8 - 37)) $((cy + 455 + 12)) click 1
+    lab=$(find_window '^Методы$')
+    sleep 0.5
+    measure "$lab"
+    check "Методы: frame on screen" on_screen
+    check "Методы: whole on the free area (frame ${fw}x${fh}+${fx}+${fy})" \
+      eval '((fx >= area_x && fy >= area_y && fx + fw <= area_x + area_w && fy + fh <= area_y + area_h))'
+    # "Закрыть" in its bottom right corner.
+    xdotool mousemove $((cx + cw - 8 - 30)) $((cy + ch - 8 - 12)) click 1
+    for _ in $(seq 30); do
+      xdotool search --onlyvisible --name '^Методы$' >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    check "Методы: \"Закрыть\" closes it" eval '! xdotool search --onlyvisible --name "^Методы$" >/dev/null 2>&1'
+    sleep 0.3
+    measure "$iter"
     xdotool mousemove $((cx + cw - 8 - 37)) $((cy + ch - 40 + 5 + 12)) click 1
     sleep 0.3
     measure "$id"

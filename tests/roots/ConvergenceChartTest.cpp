@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ChartPixels.h"
 #include "RootSearchFakes.h"
 #include "SeparatorScope.h"
 #include "roots/RootSearch.h"
@@ -19,26 +20,8 @@ using Quantity = ConvergenceChart::Quantity;
 
 const QSize ChartSize(640, 320);
 
-QPoint PixelOf(const QPointF& at) {
-  return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
-}
-
-// Whether a pixel around `at` (in a square of 2 * reach + 1) has the colour,
-// near enough for antialiased edges.
-bool AnyNear(const QImage& image, const QPointF& at, int reach, const QColor& colour) {
-  const QPoint centre = PixelOf(at);
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QColor pixel = image.pixelColor(centre.x() + dx, centre.y() + dy);
-      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-              std::abs(pixel.blue() - colour.blue()) <
-          60) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
+using testing::AnyNear;
+using testing::PixelOf;
 
 // The worked example: x*x = 2 with the design values, its second bracket.
 class ConvergenceChartTest : public ::testing::Test {

@@ -362,6 +362,23 @@ TEST_F(MethodLabTest, SpentBudgetStopsTheMethodThatRuns) {
             std::string::npos);
 }
 
+// The lab tells what it works out next, for the window to show while it
+// works.
+TEST_F(MethodLabTest, ProgressTellsEachPart) {
+  RootSearch search;
+  search.SetFormulas("x*x-2", "0");
+  LabTexts texts{"1,4", "1,45", "0,001"};
+  texts.methods = {LabMethod::Newton, LabMethod::Secant};
+  LabSettings settings;
+  ASSERT_FALSE(ReadLabSettings(texts, settings));
+  WorkBudget budget;
+  std::vector<std::string> heard;
+  RunMethodLab(search, settings, budget,
+               [&heard](std::string_view what) { heard.emplace_back(what); });
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"условия на отрезке", "Касательные (Ньютон)", "Секущие"}));
+}
+
 // The texts: the table of a method with its status and order lines, the
 // derivatives, the conditions and the comparison, as printed.
 TEST_F(MethodLabTest, TextsOfTheWorkedExample) {

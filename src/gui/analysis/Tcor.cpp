@@ -25,6 +25,7 @@
 #include "gui/WindowPlacer.h"
 #include "numeric/Failures.h"
 #include "numeric/NumericText.h"
+#include "roots/IterationText.h"
 
 namespace tracelon {
 
@@ -220,7 +221,7 @@ void Tcor::Button1Click() {
   if (methods_) methods_->close();
   if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
   runTexts_ = AnalysisTexts::Of(main_, *this);
-  runEquation_ = main_.FieldText(Field::fni) + "-" + main_.FieldText(Field::fni1) + "=0";
+  runEquation_ = EquationText(main_.FieldText(Field::fni), main_.FieldText(Field::fni1));
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }

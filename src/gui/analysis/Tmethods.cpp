@@ -102,6 +102,7 @@ Tmethods::Tmethods(RootSearch& search, WorkLimit work, QWidget* parent)
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(DefaultWidth, DefaultHeight);
   setMinimumSize(640, 480);
+  CentreOnScreen(*this);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(8, 8, 8, 8);

@@ -27,7 +27,7 @@ void AddInputs(ReportDocument& document, const AnalysisRecord& record) {
   const auto field = [&texts](Field which) { return texts.FieldText(which); };
   document.AddHeading("Исходные данные");
   document.AddText("F1(x) = " + field(Field::fni) + "\nF2(x) = " + field(Field::fni1) +
-                   "\nУравнение: " + field(Field::fni) + "-" + field(Field::fni1) + "=0");
+                   "\nУравнение: " + EquationText(field(Field::fni), field(Field::fni1)));
   document.AddText("Промежуток расчёта: Х [" + field(Field::xme) + "..." + field(Field::xmae) +
                    "], Y [" + field(Field::yme) + "..." + field(Field::ymae) +
                    "]\nШаг: " + field(Field::stepe));
@@ -305,7 +305,7 @@ ReportDocument AnalysisReport(const AnalysisRecord& record, const ReportChoice& 
                               WorkBudget& budget) {
   ReportDocument document;
   const std::string equation =
-      record.texts.FieldText(Field::fni) + "-" + record.texts.FieldText(Field::fni1) + "=0";
+      EquationText(record.texts.FieldText(Field::fni), record.texts.FieldText(Field::fni1));
   document.SetName("Отчёт: " + equation);
   document.AddTitle(ProgramNameAndVersion() + ": отчёт");
   document.AddText("Составлен " + choice.madeAt + ".");
