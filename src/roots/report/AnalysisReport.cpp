@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -214,7 +215,13 @@ std::optional<LabResult> RunLab(const AnalysisRecord& record, const ReportChoice
   // The bracket exactly as the scan found it.
   settings.a = trace.x1;
   settings.b = trace.x2;
-  return RunMethodLab(*record.search, settings, budget);
+  try {
+    return RunMethodLab(*record.search, settings, budget);
+  } catch (const std::exception& failure) {
+    // What the lab does not handle itself ends its part of this root.
+    section.AddText(std::string("Методы лаборатории прерваны ошибкой: ") + failure.what());
+  }
+  return std::nullopt;
 }
 
 // The section of one root: the conditions on its bracket, each method
