@@ -16,9 +16,8 @@
 
 #include "gui/ElidedLabel.h"
 #include "gui/analysis/Titer.h"
-#include "gui/report/ReportOutput.h"
-
 #include "gui/analysis/Tmethods.h"
+#include "gui/report/ReportOutput.h"
 #include "plot/PlotUnit.h"
 #include "roots/AnalysisHost.h"
 #include "roots/RootSearch.h"
