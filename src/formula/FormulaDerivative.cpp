@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -389,15 +388,9 @@ std::string PlainNumber(Extended value) {
   const char separator = DecimalSeparator();
   std::string best;
   for (int digits = 15; digits <= 21; ++digits) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*Le", digits - 1, std::fabs(value));
     std::string mantissa;
-    const char* p = buffer;
-    for (; *p != '\0' && *p != 'e'; ++p) {
-      if (*p >= '0' && *p <= '9') mantissa += *p;
-    }
-    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    int exponent = 0;
+    SignificantDigits(value, digits, mantissa, exponent);
     std::string text;
     const auto count = static_cast<int>(mantissa.size());
     if (exponent >= 0) {

@@ -103,6 +103,27 @@ int RoundStep(double least) {
   return step;
 }
 
+QImage PaintedImage(const QSize& size, const std::function<void(QPainter&)>& paint) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(ConvergenceChart::Background);
+  QPainter painter(&image);
+  paint(painter);
+  painter.end();
+  return image;
+}
+
+double PaintGround(QPainter& painter, const QSize& size, const QFont& font, const QString& title) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.fillRect(QRect(QPoint(0, 0), size), ConvergenceChart::Background);
+  painter.setFont(font);
+  if (title.isEmpty()) return Margin;
+  const QFontMetricsF metrics(font, painter.device());
+  painter.setPen(TextColour);
+  painter.drawText(QPointF(Margin, Margin + metrics.ascent()), title);
+  return Margin + metrics.height() + 2;
+}
+
 QFont SmallFont(const QFont& font) {
   QFont small(font);
   if (font.pointSizeF() > 0) {

@@ -9,10 +9,13 @@
 #include <QPen>
 #include <QPointF>
 #include <QString>
+#include <functional>
 
 #include "roots/ConvergenceChart.h"
 
+class QImage;
 class QPainter;
+class QSize;
 
 namespace tracelon::chart {
 
@@ -36,6 +39,12 @@ void PaintMarker(QPainter& painter, ConvergenceChart::Marker marker, const QPoin
                  const QColor& colour, bool hollow);
 // A triangle pointing down, its tip at `at`: a value exactly 0.
 void PaintZeroMarker(QPainter& painter, const QPointF& at, const QColor& colour);
+
+// The picture of `size` on the white ground with what `paint` draws.
+QImage PaintedImage(const QSize& size, const std::function<void(QPainter&)>& paint);
+// The start of a chart's painting: antialiased, the white ground of `size`,
+// `font`, and `title` (when not empty) on the first line; the row below it.
+double PaintGround(QPainter& painter, const QSize& size, const QFont& font, const QString& title);
 
 // The least of 1, 2, 5, 10, 20, 50, ... that is at least `least`.
 int RoundStep(double least);

@@ -255,25 +255,12 @@ const ConvergenceChart::Pieces& ConvergenceChart::Line(Method method, Quantity q
 }
 
 QImage ConvergenceChart::Image() const {
-  QImage image(size_, QImage::Format_RGB32);
-  image.fill(Background);
-  QPainter painter(&image);
-  Paint(painter);
-  painter.end();
-  return image;
+  return PaintedImage(size_, [this](QPainter& painter) { Paint(painter); });
 }
 
 void ConvergenceChart::Paint(QPainter& painter) const {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.fillRect(QRect(QPoint(0, 0), size_), Background);
-  painter.setFont(font_);
-  if (!title_.isEmpty()) {
-    painter.setPen(TextColour);
-    painter.drawText(QPointF(Margin, Margin + QFontMetricsF(font_, painter.device()).ascent()),
-                     title_);
-  }
+  PaintGround(painter, size_, font_, title_);
   PaintLegend(painter);
   if (!scaleName_.isEmpty()) {
     painter.setPen(TextColour);

@@ -56,17 +56,10 @@ std::string SignificantValue(Extended value) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
-  // Four significant digits, rounded from the exact binary value; the C
-  // library's decimal point is skipped, whatever the process locale.
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3Le", std::fabs(value));
+  // Four significant digits, rounded from the exact binary value.
   std::string digits;
-  const char* p = buffer;
-  for (; *p != '\0' && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9') digits += *p;
-  }
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int exponent = 0;
+  SignificantDigits(value, 4, digits, exponent);
   const auto count = static_cast<int>(digits.size());
 
   std::string text = value < 0 ? "-" : "";

@@ -4,29 +4,19 @@
 
 #include <QImage>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "SeparatorScope.h"
-#include "cli/RootsCommand.h"
+#include "RootsRun.h"
 
 namespace tracelon {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using testing::Outcome;
 
 Outcome Roots(std::vector<std::string> args) {
-  const SeparatorScope comma(',');
-  std::ostringstream out;
-  std::ostringstream err;
   args.insert(args.begin(), {"--separator", ","});
-  const int status = RunRootsCommand(args, out, err);
-  return {status, out.str(), err.str()};
+  return testing::Roots(args);
 }
 
 bool Has(const std::string& text, const std::string& part) {

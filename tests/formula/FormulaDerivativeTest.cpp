@@ -23,6 +23,12 @@ std::string Prepared(std::string text) {
   return text;
 }
 
+// A text that holds only blanks (the preparation refuses it).
+bool Blank(std::string text) {
+  std::erase(text, ' ');
+  return text.empty();
+}
+
 // F at x through the compiled evaluation; nothing where it fails or raises.
 std::optional<Extended> Value(CompiledFormula& formula, Extended x) {
   Extended value = 0;
@@ -163,9 +169,7 @@ TEST(DerivativeTest, ReadingEvaluatesAsTheFormulaToTheBit) {
   int compared = 0;
   for (int i = 0; i < 3000; ++i) {
     const std::string typed = formulas.Next();
-    std::string trimmed = typed;
-    std::erase(trimmed, ' ');
-    if (trimmed.empty()) continue;
+    if (Blank(typed)) continue;
     CompiledFormula formula = CompiledFormula::Prepare(typed);
     const WrittenFormula reading = ReadingOf(formula.PreparedText());
     if (!reading.ok) continue;
@@ -247,9 +251,7 @@ TEST(DerivativeTest, DerivativesAgreeWithCentralDifferences) {
   int unevaluable = 0;
   for (std::size_t i = 0; i < typed.size(); ++i) {
     const std::string& text = typed[i];
-    std::string trimmed = text;
-    std::erase(trimmed, ' ');
-    if (trimmed.empty()) continue;
+    if (Blank(text)) continue;
     CompiledFormula f = CompiledFormula::Prepare(text);
     const WrittenFormula first = DerivativeOf(f.PreparedText());
     if (!first.ok) continue;

@@ -20,7 +20,6 @@ namespace {
 using namespace chart;
 using Marker = ConvergenceChart::Marker;
 
-const QColor Background{Qt::white};
 const QColor AxisColour{0x70, 0x70, 0x70};
 const QColor CurveColour{0x20, 0x20, 0x20};
 const QColor DiagonalColour{0x90, 0x90, 0x90};
@@ -32,15 +31,6 @@ QString PointName(int k) {
   QString name = QStringLiteral("x");
   for (QChar digit : QString::number(k)) name += QChar(0x2080 + digit.digitValue());
   return name;
-}
-
-QImage Picture(const QSize& size, const std::function<void(QPainter&)>& paint) {
-  QImage image(size, QImage::Format_RGB32);
-  image.fill(Background);
-  QPainter painter(&image);
-  paint(painter);
-  painter.end();
-  return image;
 }
 
 // The decades around the positive values: 10^low <= every value <= 10^high.
@@ -172,18 +162,12 @@ QPointF OrderChart::At(Extended from, Extended to) const {
 }
 
 QImage OrderChart::Image() const {
-  return Picture(size_, [this](QPainter& painter) { Paint(painter); });
+  return PaintedImage(size_, [this](QPainter& painter) { Paint(painter); });
 }
 
 void OrderChart::Paint(QPainter& painter) const {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.fillRect(QRect(QPoint(0, 0), size_), Background);
-  painter.setFont(font_);
-  const QFontMetricsF metrics(font_, painter.device());
-  painter.setPen(TextColour);
-  if (!title_.isEmpty()) painter.drawText(QPointF(Margin, Margin + metrics.ascent()), title_);
+  PaintGround(painter, size_, font_, title_);
   PaintLegend(painter);
   PaintScale(painter);
 
@@ -375,22 +359,14 @@ QPointF ConstructionChart::At(Extended x, Extended y) const {
 }
 
 QImage ConstructionChart::Image() const {
-  return Picture(size_, [this](QPainter& painter) { Paint(painter); });
+  return PaintedImage(size_, [this](QPainter& painter) { Paint(painter); });
 }
 
 void ConstructionChart::Paint(QPainter& painter) const {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.fillRect(QRect(QPoint(0, 0), size_), Background);
-  painter.setFont(font_);
+  const double top = PaintGround(painter, size_, font_, title_);
   const QFontMetricsF metrics(font_, painter.device());
   painter.setPen(TextColour);
-  double top = Margin;
-  if (!title_.isEmpty()) {
-    painter.drawText(QPointF(Margin, top + metrics.ascent()), title_);
-    top += metrics.height() + 2;
-  }
   painter.drawText(QPointF(Margin, top + metrics.ascent()), caption_);
   PaintAxes(painter);
   painter.setClipRect(area_);
