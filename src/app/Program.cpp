@@ -82,7 +82,7 @@ class DisplayOpening {
     }
     std::fprintf(stderr,
                  "tracelon: не удалось открыть дисплей (%s): окнам программы негде показаться.\n"
-                 "Команды tracelon eval, tracelon plot и tracelon roots работают без дисплея.\n",
+                 "Команды tracelon eval, plot, roots и report работают без дисплея.\n",
                  where.c_str());
     std::fflush(stderr);
     std::_Exit(1);
@@ -157,6 +157,12 @@ void ConnectWindows(const ProgramWindows& set) {
     QObject::connect(main, &Tmain::AnalysisWanted, cor,
                      [cor](bool shown) { shown ? cor->ShowWindow() : cor->hide(); });
     cor->KeepInView(main->dr());
+    QObject::connect(main, &Tmain::ReportWanted, cor, [cor, main] {
+      RunWindowHandler([cor, main] { cor->SaveReport(ReportScope::Whole, main); });
+    });
+    QObject::connect(main, &Tmain::PrintWanted, cor, [cor, main] {
+      RunWindowHandler([cor, main] { cor->PrintReport(ReportScope::Whole, main); });
+    });
   }
   if (Twaite* waite = set.waite) {
     QObject::connect(main, &Tmain::WaitWanted, waite,

@@ -8,6 +8,7 @@
 #include "cli/CommandOutput.h"
 #include "cli/EvalCommand.h"
 #include "cli/PlotCommand.h"
+#include "cli/ReportCommand.h"
 #include "cli/RootsCommand.h"
 
 namespace tracelon {
@@ -32,6 +33,8 @@ const Command Commands[] = {
     {"plot", "draws the plot box into a PNG picture", PlotCommandUsage, RunPlotCommand},
     {"roots", "finds the roots of F1(x) - F2(x) = 0 by bisection and by chords", RootsCommandUsage,
      RunRootsCommand},
+    {"report", "saves the report of an analysis as PDF or HTML", ReportCommandUsage,
+     RunReportCommand},
 };
 
 // The usage of the program and of every command.

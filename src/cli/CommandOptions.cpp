@@ -55,6 +55,10 @@ std::string Wrapped(const std::string& text, std::size_t indent, std::size_t at)
 
 }  // namespace
 
+CommandOptions::TakeValue StoreIn(std::optional<std::string>& into) {
+  return [&into](const std::string& value) { into = value; };
+}
+
 bool IsHelpOption(const std::string& argument) { return argument == "-h" || argument == "--help"; }
 
 char SeparatorArgument(const std::string& value) {
@@ -106,6 +110,14 @@ CommandOptions::CommandOptions(std::string command, std::string summary)
 
 CommandOptions& CommandOptions::Value(std::string name, OptionValue value, std::string help,
                                       TakeValue take, std::optional<std::string> usage) {
+  return Values(
+      std::move(name), value, std::move(help),
+      [take = std::move(take)](const std::vector<std::string>& values) { take(values.front()); },
+      std::move(usage));
+}
+
+CommandOptions& CommandOptions::Values(std::string name, OptionValue value, std::string help,
+                                       TakeValues take, std::optional<std::string> usage) {
   options_.push_back(
       {std::move(name), value, std::move(help), std::move(take), {}, std::move(usage)});
   return *this;
@@ -144,11 +156,13 @@ bool CommandOptions::Take(const std::vector<std::string>& args, std::size_t& ind
     ++index;
     return true;
   }
-  if (index + 1 >= args.size()) {
+  const std::size_t count = option->value->count;
+  if (index + count >= args.size()) {
     throw std::invalid_argument(option->name + " needs " + option->value->missing);
   }
-  option->takeValue(args[index + 1]);
-  index += 2;
+  const auto first = args.begin() + static_cast<std::ptrdiff_t>(index + 1);
+  option->takeValues({first, first + static_cast<std::ptrdiff_t>(count)});
+  index += 1 + count;
   return true;
 }
 

@@ -18,6 +18,7 @@ namespace tracelon {
 struct OptionValue {
   const char* placeholder;
   const char* missing;
+  std::size_t count = 1;  // the arguments the value takes ("A B": 2)
 };
 inline constexpr OptionValue TextValue{"TEXT", "a text"};
 inline constexpr OptionValue FileValue{"FILE", "a file name"};
@@ -26,6 +27,7 @@ inline constexpr OptionValue SeparatorValue{",|.", ", or ."};
 class CommandOptions {
  public:
   using TakeValue = std::function<void(const std::string& value)>;
+  using TakeValues = std::function<void(const std::vector<std::string>& values)>;
   using TakeSwitch = std::function<void()>;
   using TakeOperands = std::function<void(std::vector<std::string> operands)>;
 
@@ -40,6 +42,9 @@ class CommandOptions {
   // `usage` leaves the option out of the line (another's usage holds it).
   CommandOptions& Value(std::string name, OptionValue value, std::string help, TakeValue take,
                         std::optional<std::string> usage = {});
+  // An option followed by `value.count` texts, which go to `take` together.
+  CommandOptions& Values(std::string name, OptionValue value, std::string help, TakeValues take,
+                         std::optional<std::string> usage = {});
   // An option without a value.
   CommandOptions& Switch(std::string name, std::string help, TakeSwitch take,
                          std::optional<std::string> usage = {});
@@ -79,7 +84,7 @@ class CommandOptions {
     std::string name;
     std::optional<OptionValue> value;  // none: a switch
     std::string help;
-    TakeValue takeValue;
+    TakeValues takeValues;
     TakeSwitch takeSwitch;
     std::optional<std::string> usage;
     bool required = false;
@@ -99,6 +104,9 @@ class CommandOptions {
 // never inside them, each line after the first indented below the first
 // argument of the command. Ends with a line end.
 std::string UsageLines(const std::string& prefix, const std::string& usage);
+
+// A value's taking that keeps it in `into`.
+CommandOptions::TakeValue StoreIn(std::optional<std::string>& into);
 
 // -h and --help.
 bool IsHelpOption(const std::string& argument);

@@ -8,17 +8,21 @@
 #include <cstddef>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "canvas/HeadlessGui.h"
 #include "canvas/ImageFile.h"
 #include "canvas/WholeFile.h"
-#include "cli/CommandLineHost.h"
+#include "cli/AnalysisOptions.h"
 #include "cli/CommandOptions.h"
 #include "cli/CommandOutput.h"
 #include "cli/FieldOptions.h"
+#include "cli/LabOptions.h"
 #include "cli/StderrMessageSink.h"
 #include "cli/TableHost.h"
 #include "messages/MessageBox.h"
+#include "numeric/Failures.h"
 #include "numeric/Maths.h"
 #include "numeric/NumericText.h"
 #include "plot/PlotUnit.h"
@@ -33,22 +37,12 @@ namespace tracelon {
 namespace {
 
 struct Options {
-  FieldOptions fields;
-  std::optional<std::string> h;
-  std::optional<std::string> epsilon;
-  std::optional<std::string> decimals;
-  bool marks = true;
+  AnalysisOptions analysis;
   bool steps = false;
   std::optional<std::string> png;
   std::optional<std::string> chart;
+  LabOptions lab;
 };
-
-// The texts of h, epsilon and the decimals when the analysis window starts,
-// written with the separator in use.
-std::array<std::string, 3> DesignTexts() {
-  const std::string zero = std::string("0") + DecimalSeparator();
-  return {zero + "05", zero + "001", "4"};
-}
 
 // The size of every chart that --chart writes.
 constexpr int ChartWidth = 800;
@@ -59,23 +53,10 @@ constexpr int ChartHeight = 400;
 constexpr size_t ChartLimit = 1000;
 constexpr std::chrono::seconds ChartTime{4};
 
-// FILE with the bracket's number before its extension: "chart.png" gives
-// "chart-1.png", "chart" gives "chart-1". Only the last part of the path
-// counts, so that a folder with a dot in its name stays as it is, and a dot
-// that begins it starts no extension: ".png" gives ".png-1", in any folder.
-std::string NumberedPath(const std::string& path, int number) {
-  const size_t slash = path.find_last_of('/');
-  const size_t name = slash == std::string::npos ? 0 : slash + 1;
-  const size_t dot = path.find_last_of('.');
-  const bool extension = dot != std::string::npos && dot > name;
-  const std::string suffix = "-" + std::to_string(number);
-  return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
-}
-
 // The chart of every bracket kept, one picture each; stops at the first that
 // cannot be written. False when not every bracket got its chart.
 bool WriteCharts(const RootSearch& search, const std::string& path, Extended epsilon,
-                 std::ostream& err) {
+                 const std::string& equation, std::ostream& err) {
   // A name without a file to number, none or a folder's, is refused as it is
   // for --png, brackets or none, before any chart is drawn.
   if (std::string failure; SaveRefused(path, "диаграмму", failure)) {
@@ -93,9 +74,9 @@ bool WriteCharts(const RootSearch& search, const std::string& path, Extended eps
     const BracketTrace& trace = traces[index];
     const ConvergenceChart chart(trace, epsilon, QSize(ChartWidth, ChartHeight),
                                  QGuiApplication::font(),
-                                 BracketHeading(trace, search.DigitsArgument()));
+                                 ChartTitle(equation, trace, search.DigitsArgument()));
     std::string failure;
-    if (!SavePngFile(chart.Image(), NumberedPath(path, trace.row + 1), "диаграмму", failure)) {
+    if (!SavePngFile(chart.Image(), NumberedChartPath(path, trace.row + 1), "диаграмму", failure)) {
       err << "tracelon roots: " << failure << '\n';
       return false;
     }
@@ -118,67 +99,101 @@ CommandOptions RootsOptionTable(Options& options) {
       "chords), then the caption of the results. Message boxes go to standard error\n"
       "as \"TITLE: TEXT\". The plotting and the search together work for at most 10\n"
       "seconds. The status is 1 when a box was shown or a file could not be written.\n");
-  options.fields.AddTo(table);
-  const std::array<std::string, 3> design = DesignTexts();
-  const auto text = [](std::optional<std::string>& into) {
-    return [&into](const std::string& value) { into = value; };
-  };
+  options.analysis.AddTo(table);
   table
-      .Value("--h", TextValue, "The step h of the scan; " + design[0] + " unless given.",
-             text(options.h))
-      .Value("--epsilon", TextValue,
-             "The tolerance of both methods; " + design[1] + " unless given.",
-             text(options.epsilon))
-      .Value("--decimals", TextValue,
-             "The decimals the results are rounded to; " + design[2] + " unless given.",
-             text(options.decimals))
-      .Switch("--no-marks", "Marks no root on the plot.", [&options] { options.marks = false; })
       .Switch(
           "--steps", "Prints after the results every step of both methods, bracket by bracket.",
           [&options] { options.steps = true; }, "[--steps [--chart FILE]]")
       .Value("--chart", FileValue,
              "With --steps: writes the convergence chart of each bracket to FILE numbered "
-             "before its extension (chart-1.png, chart-2.png, ...).",
-             text(options.chart), "")
+             "before its extension (chart-1.png, chart-2.png, ...); with --method, the chart "
+             "of all the methods chosen.",
+             StoreIn(options.chart), "")
       .Value("--png", FileValue, "Writes the plot box with its root marks to FILE as PNG.",
-             text(options.png));
+             StoreIn(options.png));
+  options.lab.AddTo(table);
   return table;
 }
 
 }  // namespace
+
+std::string NumberedChartPath(const std::string& path, int number) {
+  const size_t slash = path.find_last_of('/');
+  const size_t name = slash == std::string::npos ? 0 : slash + 1;
+  const size_t dot = path.find_last_of('.');
+  const bool extension = dot != std::string::npos && dot > name;
+  const std::string suffix = "-" + std::to_string(number);
+  return extension ? path.substr(0, dot) + suffix + path.substr(dot) : path + suffix;
+}
 
 std::string RootsCommandUsage() {
   Options scratch;
   return RootsOptionTable(scratch).Usage();
 }
 
+namespace {
+
+const std::string& EpsilonText(const TableHost& table) {
+  return table.texts[static_cast<std::size_t>(AnalysisField::ev)];
+}
+
+// What the method lab's options say of the fields and texts, before
+// anything runs: a usage error where they are wrong.
+void CheckLabOptions(const Options& options, const TableHost& table) {
+  const FieldOptions& fields = options.analysis.fields;
+  options.lab.CheckBeforeSearch(fields.Text(Field::xme), fields.Text(Field::xmae),
+                                EpsilonText(table));
+  if (options.lab.BracketGiven() &&
+      (fields.Text(Field::fni).empty() || fields.Text(Field::fni1).empty())) {
+    throw std::invalid_argument("--bracket needs --f1 and --f2");
+  }
+}
+
+// --bracket: the method lab on that bracket, without the search.
+int RunOnBracket(const Options& options, const CommandOptions& arguments, const TableHost& table,
+                 StderrMessageSink& messages, std::ostream& out, std::ostream& err) {
+  int32_t decimals = 0;
+  try {
+    decimals = TextToInteger(table.texts[static_cast<std::size_t>(AnalysisField::r)]);
+  } catch (const EConvertError&) {
+    return arguments.Refuse("--decimals needs a whole number", err);
+  }
+  RootSearch search;
+  bool written =
+      options.lab.Run(search, options.analysis.fields, EpsilonText(table),
+                      RootSearch::DigitsArgumentFor(decimals), options.chart, messages, out, err);
+  written = FinishOutput(out, err, "tracelon roots") && written;
+  return messages.AnyShown() || !written ? 1 : 0;
+}
+
+}  // namespace
+
 int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   Options options;
   const CommandOptions arguments = RootsOptionTable(options);
   if (const auto status = arguments.Read(args, out, err)) return *status;
-  if (options.chart && !options.steps) return arguments.Refuse("--chart needs --steps", err);
-  options.fields.ApplySeparator();
-
-  TableHost table;
-  const std::array<std::string, 3> design = DesignTexts();
-  table.texts = {options.h.value_or(design[0]), options.epsilon.value_or(design[1]),
-                 options.decimals.value_or(design[2])};
-  table.marks = options.marks;
+  if (options.chart && !options.steps && !options.lab.Wanted()) {
+    return arguments.Refuse("--chart needs --steps or --method", err);
+  }
+  try {
+    options.lab.CheckWith(options.steps, options.png.has_value());
+  } catch (const std::invalid_argument& failure) {
+    return arguments.Refuse(failure.what(), err);
+  }
+  CommandLineAnalysis analysis(options.analysis);
+  const TableHost& table = analysis.table;
+  try {
+    CheckLabOptions(options, table);
+  } catch (const std::invalid_argument& failure) {
+    return arguments.Refuse(failure.what(), err);
+  }
 
   HeadlessGui gui;
   StderrMessageSink messages(err, "Tracelon");
-  CommandLineHost main(options.fields, messages);
-  PlotUnit unit;
-  // The main window starts with the empty plot of its design ranges; the
-  // search then plots the formulas, as its plot is not up to date.
-  RunGuarded(messages, [&] {
-    DrawAxes(unit, ToDouble(TextToNumber(options.fields.DesignText(Field::xme))),
-             ToDouble(TextToNumber(options.fields.DesignText(Field::yme))),
-             ToDouble(TextToNumber(options.fields.DesignText(Field::xmae))),
-             ToDouble(TextToNumber(options.fields.DesignText(Field::ymae))));
-  });
-  RootSearch search;
-  RunGuarded(messages, [&] { search.Run(unit, main, table); });
+  if (options.lab.BracketGiven())
+    return RunOnBracket(options, arguments, table, messages, out, err);
+  analysis.Run(messages);
+  RootSearch& search = analysis.search;
 
   for (const auto& row : table.rows) {
     out << row[0] << '\t' << row[1] << '\t' << row[2] << '\t' << row[3] << '\n';
@@ -189,19 +204,21 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
       out << '\n' << IterationReport(trace, search.DigitsArgument());
     }
   }
-  bool written = FinishOutput(out, err, "tracelon roots");
+  bool labWritten = true;
+  if (options.lab.Wanted()) {
+    labWritten = options.lab.Run(search, options.analysis.fields, EpsilonText(table),
+                                 search.DigitsArgument(), options.chart, messages, out, err);
+  }
+  bool written = FinishOutput(out, err, "tracelon roots") && labWritten;
   std::string failure;
-  if (options.png && !unit.dr.SavePng(*options.png, failure)) {
+  if (options.png && !analysis.unit.dr.SavePng(*options.png, failure)) {
     err << "tracelon roots: " << failure << '\n';
     written = false;
   }
-  if (options.chart) {
-    // The tolerance the search used; one that is no number draws no line.
-    Extended epsilon = 0;
-    if (!TryTextToNumber(table.texts[static_cast<std::size_t>(AnalysisField::ev)], epsilon)) {
-      epsilon = 0;
-    }
-    if (!WriteCharts(search, *options.chart, epsilon, err)) written = false;
+  if (options.chart && !options.lab.Wanted()) {
+    const FieldOptions& fields = options.analysis.fields;
+    const std::string equation = EquationText(fields.Text(Field::fni), fields.Text(Field::fni1));
+    if (!WriteCharts(search, *options.chart, analysis.Epsilon(), equation, err)) written = false;
   }
   return messages.AnyShown() || !written ? 1 : 0;
 }

@@ -13,6 +13,11 @@
 // step of the bisection and of the chords as the search took it; --chart
 // writes the convergence chart of each bracket to FILE numbered before its
 // extension ("chart.png": chart-1.png, chart-2.png, ...).
+//
+// --method LIST and the options of cli/LabOptions.h run the method lab on
+// every bracket (or on --bracket A B instead of the scan) and print it after
+// the results; under --method, --chart draws the lab's chart of all the
+// methods chosen.
 #pragma once
 
 #include <iosfwd>
@@ -30,5 +35,11 @@ int RunRootsCommand(const std::vector<std::string>& args, std::ostream& out, std
 
 // The usage line of the command, without "usage: ".
 std::string RootsCommandUsage();
+
+// FILE with a number before its extension: "chart.png" and 2 give
+// "chart-2.png", "chart" gives "chart-2"; only the last part of the path
+// counts, so that a folder with a dot in its name stays as it is, and a dot
+// that begins it starts no extension: ".png" gives ".png-2", in any folder.
+std::string NumberedChartPath(const std::string& path, int number);
 
 }  // namespace tracelon

@@ -84,6 +84,19 @@ char DecimalSeparator() { return decimalSeparator; }
 
 void SetDecimalSeparator(char separator) { decimalSeparator = separator == '.' ? '.' : ','; }
 
+void SignificantDigits(Extended value, int significant, std::string& digits, int& exponent) {
+  // The C library's decimal point is skipped, whatever the process locale.
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*Le", significant - 1, std::fabs(value));
+  digits.clear();
+  const char* p = buffer;
+  for (; *p != '\0' && *p != 'e'; ++p) {
+    if (*p >= '0' && *p <= '9') digits += *p;
+  }
+  exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+}
+
 std::string NumberToText(Extended value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";

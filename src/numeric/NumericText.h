@@ -46,6 +46,12 @@ Extended TextToNumber(std::string_view text);
 int32_t TextToInteger(std::string_view text);
 std::string IntegerToText(int64_t value);
 
+// The `significant` first significant digits of |value| (1 ... 30), rounded
+// from the exact binary value (halves to even), trailing zeros dropped ("0"
+// for 0), and the decimal exponent of the first: 1234,56 with 4 gives "1235"
+// and 3, 0,05 gives "5" and -2. Independent of the process locale.
+void SignificantDigits(Extended value, int significant, std::string& digits, int& exponent);
+
 // value / 10^d rounded to an integer (ties to even), times 10^d, in doubles;
 // d is taken as a signed 8-bit number (a wider value modulo 256): -2 keeps two
 // decimals. The rounded quotient is a 64-bit integer: EInvalidOp when it does

@@ -1,5 +1,7 @@
 #include "roots/ConvergenceChart.h"
 
+#include "roots/ChartPainting.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -8,23 +10,19 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace tracelon {
 
 namespace {
 
-const QColor TextColour{Qt::black};
-const QColor FrameColour{0x40, 0x40, 0x40};
-const QColor GridColour{0xe2, 0xe2, 0xe2};
+using namespace chart;
+
 const QColor SampleColour{0x40, 0x40, 0x40};  // the legend's lines of b - a and |F(c)|
 
-constexpr double Margin = 6;
-constexpr double TickLength = 4;
-constexpr double MarkerRadius = 3.5;
-constexpr double ZeroMarkerHalfWidth = 5;
-constexpr double ZeroMarkerHeight = 8;
-constexpr double LineWidth = 1.5;
-constexpr double SampleWidth = 24;
+// Between the area of the points and the frame above and below it.
+constexpr double FramePadding = MarkerRadius + LineWidth / 2 + 2;
 // Markers are left out where neighbouring steps are closer than this.
 constexpr double MarkerSpacing = 8;
 
@@ -32,76 +30,84 @@ constexpr size_t LineIndex(ConvergenceChart::Method method, ConvergenceChart::Qu
   return static_cast<size_t>(method) * 2 + static_cast<size_t>(quantity);
 }
 
-const QColor& MethodColour(ConvergenceChart::Method method) {
-  return method == ConvergenceChart::Method::Bisection ? ConvergenceChart::BisectionColour
-                                                       : ConvergenceChart::ChordColour;
-}
+}  // namespace
 
-QPen LinePen(const QColor& colour, ConvergenceChart::Quantity quantity) {
-  QPen pen(colour, LineWidth);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::RoundJoin);
-  if (quantity == ConvergenceChart::Quantity::Residual) pen.setDashPattern({2, 2});
-  return pen;
-}
+namespace {
 
-// A round marker for bisection, a square one for the chords.
-void PaintMarker(QPainter& painter, ConvergenceChart::Method method, const QPointF& at,
-                 const QColor& colour, bool hollow) {
-  painter.setPen(QPen(colour, hollow ? LineWidth : 1));
-  painter.setBrush(hollow ? ConvergenceChart::Background : colour);
-  if (method == ConvergenceChart::Method::Bisection) {
-    painter.drawEllipse(at, MarkerRadius, MarkerRadius);
-  } else {
-    painter.drawRect(
-        QRectF(at.x() - MarkerRadius, at.y() - MarkerRadius, 2 * MarkerRadius, 2 * MarkerRadius));
-  }
-}
-
-// A triangle pointing down, its tip at `at`.
-void PaintZeroMarker(QPainter& painter, const QPointF& at, const QColor& colour) {
-  painter.setPen(QPen(colour, 1));
-  painter.setBrush(colour);
-  painter.drawPolygon(QPolygonF{{at.x() - ZeroMarkerHalfWidth, at.y() - ZeroMarkerHeight},
-                                {at.x() + ZeroMarkerHalfWidth, at.y() - ZeroMarkerHeight},
-                                at});
-}
-
-// The least of 1, 2, 5, 10, 20, 50, ... that is at least `least`.
-int RoundStep(double least) {
-  int step = 1;
-  for (int scale = 1; step < least && scale <= 100000000; scale *= 10) {
-    for (int factor : {1, 2, 5}) {
-      step = factor * scale;
-      if (step >= least) break;
+// The lines of the search's chart, in the order of LineIndex.
+std::vector<ConvergenceChart::Series> SearchSeries(const BracketTrace& trace) {
+  using Chart = ConvergenceChart;
+  std::vector<Chart::Series> series(4);
+  for (Chart::Method method : {Chart::Method::Bisection, Chart::Method::Chords}) {
+    const MethodTrace& methodTrace =
+        method == Chart::Method::Bisection ? trace.bisection : trace.chords;
+    const QColor& colour =
+        method == Chart::Method::Bisection ? Chart::BisectionColour : Chart::ChordColour;
+    const Chart::Marker marker =
+        method == Chart::Method::Bisection ? Chart::Marker::Circle : Chart::Marker::Square;
+    Chart::Series& widths = series[LineIndex(method, Chart::Quantity::Width)];
+    Chart::Series& residuals = series[LineIndex(method, Chart::Quantity::Residual)];
+    widths = {colour, marker, false, {}};
+    residuals = {colour, marker, true, {}};
+    for (const IterationStep& step : methodTrace.steps) {
+      widths.values.push_back({step.k, step.width, step.width > 0 && std::isfinite(step.width)});
+      const Extended residual = std::fabs(step.fc);
+      residuals.values.push_back({step.k, residual, step.fcKnown && std::isfinite(residual)});
+    }
+    // A step's b - a is the width it halved; the width the last halving left
+    // comes after it, below epsilon.
+    const Extended final = methodTrace.finalB - methodTrace.finalA;
+    if (method == Chart::Method::Bisection && methodTrace.stop == MethodStop::Tolerance &&
+        !methodTrace.steps.empty() &&
+        static_cast<int64_t>(methodTrace.steps.size()) == methodTrace.stepCount && final > 0) {
+      widths.values.push_back({methodTrace.steps.back().k + 1, final, std::isfinite(final)});
     }
   }
-  return step;
+  return series;
 }
 
-// "−3" with the minus sign of print.
-QString ExponentText(int decade) {
-  return decade < 0 ? QString(QChar(0x2212)) + QString::number(-decade) : QString::number(decade);
+std::vector<ConvergenceChart::LegendEntry> SearchLegend(
+    const std::vector<ConvergenceChart::Series>& series) {
+  using Chart = ConvergenceChart;
+  std::vector<Chart::LegendEntry> legend = {
+      {QStringLiteral("Метод деления"), Chart::BisectionColour, Chart::Marker::Circle},
+      {QStringLiteral("Метод хорд"), Chart::ChordColour, Chart::Marker::Square},
+      {QStringLiteral("b − a"), SampleColour, Chart::Marker::Circle},
+      {QStringLiteral("|F(c)|"), SampleColour, Chart::Marker::Circle, true},
+  };
+  bool zero = false;
+  for (const Chart::Series& line : series) {
+    for (const Chart::Value& value : line.values) zero = zero || (value.usable && value.value == 0);
+  }
+  if (zero) {
+    legend.push_back(
+        {QStringLiteral("F(c) = 0"), SampleColour, Chart::Marker::Circle, false, false, true});
+  }
+  return legend;
 }
 
 }  // namespace
 
 ConvergenceChart::ConvergenceChart(const BracketTrace& trace, Extended epsilon, const QSize& size,
                                    const QFont& font, const std::string& title)
+    : ConvergenceChart(SearchSeries(trace), {}, epsilon, size, font, title, "b − a, |F(c)|") {}
+
+ConvergenceChart::ConvergenceChart(std::vector<Series> series, std::vector<LegendEntry> legend,
+                                   Extended epsilon, const QSize& size, const QFont& font,
+                                   const std::string& title, const std::string& scaleName)
     : size_(size.expandedTo(QSize(1, 1))),
       font_(font),
-      smallFont_(font),
-      title_(QString::fromStdString(title)) {
-  if (font.pointSizeF() > 0) {
-    smallFont_.setPointSizeF(font.pointSizeF() * 0.75);
-  } else if (font.pixelSize() > 0) {
-    smallFont_.setPixelSize(std::max(1, font.pixelSize() * 3 / 4));
-  }
-  Build(trace, epsilon);
+      smallFont_(SmallFont(font)),
+      title_(QString::fromStdString(title)),
+      scaleName_(QString::fromStdString(scaleName)),
+      legendEntries_(std::move(legend)),
+      series_(std::move(series)) {
+  if (legendEntries_.empty()) legendEntries_ = SearchLegend(series_);
+  Build(epsilon);
   Layout();
 }
 
-void ConvergenceChart::Build(const BracketTrace& trace, Extended epsilon) {
+void ConvergenceChart::Build(Extended epsilon) {
   Extended low = 0;
   Extended high = 0;
   const auto take = [&low, &high](Extended value) {
@@ -110,17 +116,14 @@ void ConvergenceChart::Build(const BracketTrace& trace, Extended epsilon) {
     high = std::max(high, value);
   };
   stepCount_ = 1;
-  for (Method method : {Method::Bisection, Method::Chords}) {
-    const MethodTrace& methodTrace = method == Method::Bisection ? trace.bisection : trace.chords;
-    auto& widths = values_[LineIndex(method, Quantity::Width)];
-    auto& residuals = values_[LineIndex(method, Quantity::Residual)];
-    for (const IterationStep& step : methodTrace.steps) {
-      stepCount_ = std::max(stepCount_, step.k);
-      widths.push_back({step.k, step.width, step.width > 0 && std::isfinite(step.width)});
-      const Extended residual = std::fabs(step.fc);
-      residuals.push_back({step.k, residual, step.fcKnown && std::isfinite(residual)});
-      take(step.width);
-      if (step.fcKnown) take(residual);
+  firstStep_ = 1;
+  bool anyValue = false;
+  for (const Series& line : series_) {
+    for (const Value& value : line.values) {
+      stepCount_ = std::max(stepCount_, value.k);
+      firstStep_ = std::min(firstStep_, std::max(value.k, 0));
+      anyValue = true;
+      if (value.usable) take(value.value);
     }
   }
   if (epsilon > 0 && std::isfinite(epsilon)) {
@@ -134,15 +137,11 @@ void ConvergenceChart::Build(const BracketTrace& trace, Extended epsilon) {
     highDecade_ = static_cast<int>(std::ceil(std::log10(high) - Hair));
     if (highDecade_ <= lowDecade_) highDecade_ = lowDecade_ + 1;
   }
-  if (trace.bisection.steps.empty() && trace.chords.steps.empty()) {
-    message_ = QStringLiteral("Ни один метод не сделал шага.");
-  }
+  if (!anyValue) message_ = QStringLiteral("Ни один метод не сделал шага.");
 }
 
 double ConvergenceChart::PowerOfTenWidth(int decade) const {
-  const QImage probe(1, 1, QImage::Format_RGB32);
-  return QFontMetricsF(font_, &probe).horizontalAdvance(QStringLiteral("10")) +
-         QFontMetricsF(smallFont_, &probe).horizontalAdvance(ExponentText(decade));
+  return chart::PowerOfTenWidth(font_, smallFont_, decade);
 }
 
 void ConvergenceChart::Layout() {
@@ -154,15 +153,23 @@ void ConvergenceChart::Layout() {
   double top = Margin;
   if (!title_.isEmpty()) top += metrics.height() + 2;
   top = PlaceLegend(metrics, top);
-  // Room for the upper half of the top label and the exponent above it.
+  // The name of the scale above its labels, then room for the upper half of
+  // the top label and the exponent above it.
+  if (!scaleName_.isEmpty()) {
+    top += 4;
+    scaleNamePlace_ = QRectF(Margin, top, metrics.horizontalAdvance(scaleName_), metrics.height());
+    top += metrics.height();
+  }
   top += std::max(Margin, metrics.height() / 2 + small.ascent() / 2);
 
-  // The longest exponent is at one end of the scale.
+  // The longest exponent is at one end of the scale. The frame stands a
+  // marker's room above and below the area, so that no point touches it.
   const double labels = std::max(PowerOfTenWidth(lowDecade_), PowerOfTenWidth(highDecade_));
   const double left = Margin + labels + 3 + TickLength;
   const double right =
       size_.width() - Margin - metrics.horizontalAdvance(QStringLiteral("epsilon")) - 4;
-  const double bottom = size_.height() - Margin - metrics.height() - TickLength;
+  const double bottom = size_.height() - Margin - metrics.height() - TickLength - FramePadding;
+  top += FramePadding;
   area_ = QRectF(left, top, std::max(1.0, right - left), std::max(1.0, bottom - top));
 
   // Every power of ten has its grid line and tick, unless they would run
@@ -177,7 +184,7 @@ void ConvergenceChart::Layout() {
 
   // The step numbers: every one, or every 2nd, 5th, 10th, ... where they
   // would crowd.
-  const double slot = area_.width() / stepCount_;
+  const double slot = area_.width() / (stepCount_ - firstStep_ + 1);
   const double needed = metrics.horizontalAdvance(QString::number(stepCount_)) + 8;
   kLabelStep_ = RoundStep(needed / slot);
   markers_ = slot >= MarkerSpacing;
@@ -189,11 +196,11 @@ void ConvergenceChart::Layout() {
                              static_cast<int>(std::ceil(area_.bottom())) - 1);
   }
 
-  for (size_t index = 0; index < values_.size(); ++index) {
+  lines_.assign(series_.size(), {});
+  for (size_t index = 0; index < series_.size(); ++index) {
     Pieces& pieces = lines_[index];
-    pieces.clear();
     bool broken = true;
-    for (const Value& value : values_[index]) {
+    for (const Value& value : series_[index].values) {
       if (!value.usable) {
         broken = true;
         continue;
@@ -208,22 +215,14 @@ void ConvergenceChart::Layout() {
 
 double ConvergenceChart::PlaceLegend(const QFontMetricsF& metrics, double top) {
   legend_.clear();
-  legend_.push_back({QStringLiteral("Метод деления"), Sample::Bisection, {}});
-  legend_.push_back({QStringLiteral("Метод хорд"), Sample::Chords, {}});
-  legend_.push_back({QStringLiteral("b − a"), Sample::WidthLine, {}});
-  legend_.push_back({QStringLiteral("|F(c)|"), Sample::ResidualLine, {}});
-  bool zero = false;
-  for (const auto& line : values_) {
-    for (const Value& value : line) zero = zero || (value.usable && value.value == 0);
-  }
-  if (zero) legend_.push_back({QStringLiteral("F(c) = 0"), Sample::Zero, {}});
+  for (const LegendEntry& entry : legendEntries_) legend_.push_back({entry, {}});
 
   // Left to right, on as many rows as the width needs.
   const double rowHeight = std::max(metrics.height(), 2 * MarkerRadius + 2);
   double x = Margin;
   double y = top;
-  for (LegendItem& item : legend_) {
-    const double width = SampleWidth + 4 + metrics.horizontalAdvance(item.text);
+  for (PlacedEntry& item : legend_) {
+    const double width = SampleWidth + 4 + metrics.horizontalAdvance(item.entry.text);
     if (x > Margin && x + width > size_.width() - Margin) {
       x = Margin;
       y += rowHeight + 2;
@@ -247,34 +246,29 @@ double ConvergenceChart::DecadeRow(int decade) const {
 }
 
 double ConvergenceChart::Column(int k) const {
-  return area_.left() + (k - 0.5) / stepCount_ * area_.width();
+  const int count = stepCount_ - firstStep_ + 1;
+  return area_.left() + (k - firstStep_ + 0.5) / count * area_.width();
 }
 
 const ConvergenceChart::Pieces& ConvergenceChart::Line(Method method, Quantity quantity) const {
-  return lines_[LineIndex(method, quantity)];
+  return lines_.at(LineIndex(method, quantity));
 }
 
 QImage ConvergenceChart::Image() const {
-  QImage image(size_, QImage::Format_RGB32);
-  image.fill(Background);
-  QPainter painter(&image);
-  Paint(painter);
-  painter.end();
-  return image;
+  return PaintedImage(size_, [this](QPainter& painter) { Paint(painter); });
 }
 
 void ConvergenceChart::Paint(QPainter& painter) const {
   painter.save();
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.fillRect(QRect(QPoint(0, 0), size_), Background);
-  painter.setFont(font_);
-  if (!title_.isEmpty()) {
-    painter.setPen(TextColour);
-    painter.drawText(QPointF(Margin, Margin + QFontMetricsF(font_, painter.device()).ascent()),
-                     title_);
-  }
+  PaintGround(painter, size_, font_, title_);
   PaintLegend(painter);
+  if (!scaleName_.isEmpty()) {
+    painter.setPen(TextColour);
+    painter.drawText(
+        QPointF(scaleNamePlace_.left(),
+                scaleNamePlace_.top() + QFontMetricsF(font_, painter.device()).ascent()),
+        scaleName_);
+  }
   PaintScale(painter);
   PaintEpsilon(painter);
   PaintLines(painter);
@@ -288,17 +282,7 @@ void ConvergenceChart::Paint(QPainter& painter) const {
 
 void ConvergenceChart::PaintPowerOfTen(QPainter& painter, int decade, double right,
                                        double row) const {
-  const QFontMetricsF metrics(font_, painter.device());
-  const QFontMetricsF small(smallFont_, painter.device());
-  const QString exponent = ExponentText(decade);
-  const double base = row + metrics.ascent() / 2 - metrics.descent() / 2;
-  const double exponentLeft = right - small.horizontalAdvance(exponent);
-  const double tenLeft = exponentLeft - metrics.horizontalAdvance(QStringLiteral("10"));
-  painter.setFont(font_);
-  painter.drawText(QPointF(tenLeft, base), QStringLiteral("10"));
-  painter.setFont(smallFont_);
-  painter.drawText(QPointF(exponentLeft, base - metrics.ascent() * 0.45), exponent);
-  painter.setFont(font_);
+  chart::PaintPowerOfTen(painter, font_, smallFont_, decade, right, row);
 }
 
 void ConvergenceChart::PaintScale(QPainter& painter) const {
@@ -315,18 +299,20 @@ void ConvergenceChart::PaintScale(QPainter& painter) const {
   }
 
   painter.setPen(QPen(FrameColour, 0));
-  painter.drawRect(QRectF(std::floor(area_.left()), std::floor(area_.top()),
+  const double frameTop = std::floor(area_.top() - FramePadding);
+  const double frameBottom = std::floor(area_.bottom() + FramePadding);
+  painter.drawRect(QRectF(std::floor(area_.left()), frameTop,
                           std::floor(area_.right()) - std::floor(area_.left()),
-                          std::floor(area_.bottom()) - std::floor(area_.top())));
+                          frameBottom - frameTop));
   for (int decade = lowDecade_; decade <= highDecade_; ++decade) {
     if (decade % gridStep_ != 0) continue;
     const double row = std::floor(DecadeRow(decade));
     painter.drawLine(QPointF(std::floor(area_.left()) - TickLength, row),
                      QPointF(std::floor(area_.left()), row));
   }
-  const double bottom = std::floor(area_.bottom());
-  for (int k = 1; k <= stepCount_; ++k) {
-    if (k % kLabelStep_ != 0 && k != 1) continue;
+  const double bottom = frameBottom;
+  for (int k = firstStep_; k <= stepCount_; ++k) {
+    if (k % kLabelStep_ != 0 && k != firstStep_) continue;
     const double column = std::floor(Column(k));
     painter.drawLine(QPointF(column, bottom), QPointF(column, bottom + TickLength));
   }
@@ -339,8 +325,8 @@ void ConvergenceChart::PaintScale(QPainter& painter) const {
   }
   const double labelTop = bottom + TickLength + 1;
   double lastRight = -1e9;
-  for (int k = 1; k <= stepCount_; ++k) {
-    if (k % kLabelStep_ != 0 && k != 1) continue;
+  for (int k = firstStep_; k <= stepCount_; ++k) {
+    if (k % kLabelStep_ != 0 && k != firstStep_) continue;
     const QString text = QString::number(k);
     const double width = metrics.horizontalAdvance(text);
     const double left = Column(k) - width / 2;
@@ -376,31 +362,28 @@ void ConvergenceChart::PaintEpsilon(QPainter& painter) const {
 
 void ConvergenceChart::PaintLines(QPainter& painter) const {
   painter.save();
-  painter.setClipRect(area_.adjusted(-ZeroMarkerHalfWidth, -ZeroMarkerHalfWidth,
-                                     ZeroMarkerHalfWidth, ZeroMarkerHalfWidth));
-  // Lines first, markers over them, the bisection's over the chords'.
-  for (Method method : {Method::Chords, Method::Bisection}) {
-    for (Quantity quantity : {Quantity::Residual, Quantity::Width}) {
-      painter.setPen(LinePen(MethodColour(method), quantity));
-      painter.setBrush(Qt::NoBrush);
-      for (const std::vector<Point>& piece : Line(method, quantity)) {
-        QPolygonF polygon;
-        polygon.reserve(static_cast<int>(piece.size()));
-        for (const Point& point : piece) polygon << point.at;
-        if (polygon.size() > 1) painter.drawPolyline(polygon);
-      }
+  painter.setClipRect(
+      area_.adjusted(-ZeroMarkerHalfWidth, -FramePadding, ZeroMarkerHalfWidth, FramePadding));
+  // Lines first, markers over them, the first series over the others.
+  for (size_t index = series_.size(); index-- > 0;) {
+    const Series& series = series_[index];
+    painter.setPen(LinePen(series.colour, series.dotted));
+    painter.setBrush(Qt::NoBrush);
+    for (const std::vector<Point>& piece : lines_[index]) {
+      QPolygonF polygon;
+      polygon.reserve(static_cast<int>(piece.size()));
+      for (const Point& point : piece) polygon << point.at;
+      if (polygon.size() > 1) painter.drawPolyline(polygon);
     }
   }
-  for (Method method : {Method::Chords, Method::Bisection}) {
-    for (Quantity quantity : {Quantity::Residual, Quantity::Width}) {
-      for (const std::vector<Point>& piece : Line(method, quantity)) {
-        for (const Point& point : piece) {
-          if (point.zero) {
-            PaintZeroMarker(painter, point.at, MethodColour(method));
-          } else if (markers_ || piece.size() == 1) {
-            PaintMarker(painter, method, point.at, MethodColour(method),
-                        quantity == Quantity::Residual);
-          }
+  for (size_t index = series_.size(); index-- > 0;) {
+    const Series& series = series_[index];
+    for (const std::vector<Point>& piece : lines_[index]) {
+      for (const Point& point : piece) {
+        if (point.zero) {
+          PaintZeroMarker(painter, point.at, series.colour);
+        } else if (markers_ || piece.size() == 1) {
+          PaintMarker(painter, series.marker, point.at, series.colour, series.dotted);
         }
       }
     }
@@ -410,38 +393,24 @@ void ConvergenceChart::PaintLines(QPainter& painter) const {
 
 void ConvergenceChart::PaintLegend(QPainter& painter) const {
   const QFontMetricsF metrics(font_, painter.device());
-  for (const LegendItem& item : legend_) {
+  for (const PlacedEntry& item : legend_) {
+    const LegendEntry& entry = item.entry;
     const QPointF middle(item.place.left() + SampleWidth / 2, item.place.center().y());
-    const QLineF line(item.place.left(), middle.y(), item.place.left() + SampleWidth, middle.y());
-    switch (item.sample) {
-      case Sample::Bisection:
-      case Sample::Chords: {
-        const Method method = item.sample == Sample::Bisection ? Method::Bisection : Method::Chords;
-        painter.setPen(LinePen(MethodColour(method), Quantity::Width));
-        painter.drawLine(line);
-        PaintMarker(painter, method, middle, MethodColour(method), false);
-        break;
+    if (entry.zero) {
+      PaintZeroMarker(painter, middle + QPointF(0, ZeroMarkerHeight / 2), entry.colour);
+    } else {
+      if (entry.line) {
+        painter.setPen(LinePen(entry.colour, entry.dotted));
+        painter.drawLine(
+            QLineF(item.place.left(), middle.y(), item.place.left() + SampleWidth, middle.y()));
       }
-      case Sample::WidthLine:
-      case Sample::ResidualLine: {
-        const Quantity quantity =
-            item.sample == Sample::WidthLine ? Quantity::Width : Quantity::Residual;
-        painter.setPen(LinePen(SampleColour, quantity));
-        painter.drawLine(line);
-        painter.setPen(QPen(SampleColour, quantity == Quantity::Residual ? LineWidth : 1));
-        painter.setBrush(quantity == Quantity::Residual ? Background : SampleColour);
-        painter.drawEllipse(middle, MarkerRadius, MarkerRadius);
-        break;
-      }
-      case Sample::Zero:
-        PaintZeroMarker(painter, middle + QPointF(0, ZeroMarkerHeight / 2), SampleColour);
-        break;
+      PaintMarker(painter, entry.marker, middle, entry.colour, entry.dotted);
     }
     painter.setPen(TextColour);
     painter.setFont(font_);
     painter.drawText(QPointF(item.place.left() + SampleWidth + 4,
                              middle.y() + metrics.ascent() / 2 - metrics.descent() / 2),
-                     item.text);
+                     entry.text);
   }
 }
 

@@ -56,17 +56,10 @@ std::string SignificantValue(Extended value) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";
 
-  // Four significant digits, rounded from the exact binary value; the C
-  // library's decimal point is skipped, whatever the process locale.
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3Le", std::fabs(value));
+  // Four significant digits, rounded from the exact binary value.
   std::string digits;
-  const char* p = buffer;
-  for (; *p != '\0' && *p != 'e'; ++p) {
-    if (*p >= '0' && *p <= '9') digits += *p;
-  }
-  const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  int exponent = 0;
+  SignificantDigits(value, 4, digits, exponent);
   const auto count = static_cast<int>(digits.size());
 
   std::string text = value < 0 ? "-" : "";
@@ -165,6 +158,16 @@ std::string RateText(const MethodTrace& trace) {
 std::string BracketHeading(const BracketTrace& trace, int digits) {
   return "Отрезок " + IntegerToText(trace.row + 1) + ": [" + IterationValue(trace.x1, digits) +
          "; " + IterationValue(trace.x2, digits) + "]";
+}
+
+std::string EquationText(const std::string& f1, const std::string& f2) {
+  return f1 + "-" + f2 + "=0";
+}
+
+std::string ChartTitle(const std::string& equation, const BracketTrace& trace, int digits) {
+  if (equation.empty()) return BracketHeading(trace, digits);
+  return equation + ", отрезок " + IntegerToText(trace.row + 1) + ": [" +
+         IterationValue(trace.x1, digits) + "; " + IterationValue(trace.x2, digits) + "]";
 }
 
 std::string IterationReport(const BracketTrace& trace, int digits) {

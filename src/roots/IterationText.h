@@ -69,6 +69,14 @@ std::string RateText(const MethodTrace& trace);
 // "Отрезок 1: [-1,45; -1,4]" for the row of the results table.
 std::string BracketHeading(const BracketTrace& trace, int digits);
 
+// The equation as the analysis window shows it: "x*x-2=0" for F1 "x*x" and
+// F2 "2".
+std::string EquationText(const std::string& f1, const std::string& f2);
+
+// The title line of a saved chart: the equation and the bracket,
+// "x*x-2=0, отрезок 2: [1,4; 1,45]"; the heading alone without an equation.
+std::string ChartTitle(const std::string& equation, const BracketTrace& trace, int digits);
+
 // The whole course of one bracket: its heading, then for each method its
 // name, the headings and rows separated by tabs, the final bracket, the
 // summary and the rates, one line each.

@@ -325,8 +325,7 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     messages.ShowMessageBox(MissingData, MessageKind::Warning);
     return;
   }
-  compiled_ = CompiledFormula::Prepare(AnalysisFormula);
-  AnalysisFormula = compiled_->PreparedText();
+  PrepareAnalysisFormula();
   const Extended xmin = TextToNumber(main.FieldText(Field::xme));
   const Extended xmax = TextToNumber(main.FieldText(Field::xmae));
   const Extended h = TextToNumber(cor.AnalysisText(AnalysisField::hv));
@@ -533,6 +532,73 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
   trace.finalB = b;
   trace.result = c;
   cor.SetCell(3, row, Cell(c));
+}
+
+int RootSearch::DigitsArgumentFor(int32_t r) { return NegatedDigits(r); }
+
+void RootSearch::PrepareAnalysisFormula() {
+  compiled_ = CompiledFormula::Prepare(AnalysisFormula);
+  AnalysisFormula = compiled_->PreparedText();
+}
+
+void RootSearch::SetFormulas(const std::string& f1, const std::string& f2) {
+  AnalysisFormula = f1 + "-" + f2;
+  PrepareAnalysisFormula();
+}
+
+// For the time of work beside a run: its budget, and the run's count of
+// evaluations and course put back at the end.
+class RootSearch::BesideRun {
+ public:
+  BesideRun(RootSearch& search, WorkBudget& budget)
+      : search_(search),
+        budget_(std::exchange(search.budget_, &budget)),
+        evaluations_(search.evaluations_),
+        recording_(std::exchange(search.recording_, true)),
+        recordedSteps_(std::exchange(search.recordedSteps_, 0)) {}
+  ~BesideRun() {
+    search_.budget_ = budget_;
+    search_.evaluations_ = evaluations_;
+    search_.recording_ = recording_;
+    search_.recordedSteps_ = recordedSteps_;
+  }
+  BesideRun(const BesideRun&) = delete;
+  BesideRun& operator=(const BesideRun&) = delete;
+
+ private:
+  RootSearch& search_;
+  WorkBudget* budget_;
+  int64_t evaluations_;
+  bool recording_;
+  size_t recordedSteps_;
+};
+
+Extended RootSearch::AnalysisFunc(Extended x, WorkBudget& budget) {
+  const BesideRun beside(*this, budget);
+  return AnalysisFunc(x);
+}
+
+void RootSearch::ChordsOn(Extended x1, Extended x2, Extended epsilon, WorkBudget& budget,
+                          MethodTrace& trace) {
+  // What a run does with the cells is not wanted here.
+  class NoTable : public AnalysisHost {
+   public:
+    std::string AnalysisText(AnalysisField) const override { return {}; }
+    bool MarksWanted() const override { return false; }
+    void ClearTable() override {}
+    void AppendRow() override {}
+    void SetCell(int, int, const std::string&) override {}
+    void SetResultCaption(const std::string&) override {}
+  } table;
+  const BesideRun beside(*this, budget);
+  trace = MethodTrace{};
+  ZeroEnd zero = ZeroEnd::None;
+  if (AnalysisFunc(x1) == 0) {
+    zero = ZeroEnd::Left;
+  } else if (AnalysisFunc(x2) == 0) {
+    zero = ZeroEnd::Right;
+  }
+  Chords({x1, x2, zero}, epsilon, 0, table, trace);
 }
 
 void RootSearch::SetTraceLimits(size_t brackets, size_t steps) {

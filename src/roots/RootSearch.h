@@ -48,13 +48,26 @@ class RootSearch {
   // F1, a minus sign and F2, prepared; kept between runs.
   std::string AnalysisFormula;
 
+  // Work beside a run (the method lab, `tracelon roots --bracket`), with the
+  // formula of the last run or of SetFormulas, each evaluation of F charged
+  // to `budget`; Evaluations() and the course of the last run stay as they
+  // are. SetFormulas prepares F1, "-" and F2 as a run does, without running.
+  void SetFormulas(const std::string& f1, const std::string& f2);
+  Extended AnalysisFunc(Extended x, WorkBudget& budget);
+  // The chord method of a run on [x1, x2] with epsilon, its course in
+  // `trace` (also when a failure leaves it); F exactly 0 at x1 or x2 ends it
+  // there, as at a scan point.
+  void ChordsOn(Extended x1, Extended x2, Extended epsilon, WorkBudget& budget, MethodTrace& trace);
+
   // Results of the last run: the number of completed brackets (the count of
   // the caption), the course of every bracket begun, and all evaluations.
   int Count() const { return k_; }
   const std::vector<BracketTrace>& Traces() const { return traces_; }
   int64_t Evaluations() const { return evaluations_; }
-  // The digit argument of RoundToDigits with which the last run rounded.
+  // The digit argument of RoundToDigits with which the last run rounded, and
+  // the one for r decimals: -r as a signed 8-bit number.
   int DigitsArgument() const { return digits_; }
+  static int DigitsArgumentFor(int32_t r);
   // Lower limits than TraceBracketLimit and TraceStepLimit, for the tests.
   void SetTraceLimits(size_t brackets, size_t steps);
   void SetRowLimit(size_t rows) { rowLimit_ = rows; }
@@ -80,6 +93,8 @@ class RootSearch {
   };
 
   void Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
+  void PrepareAnalysisFormula();
+  class BesideRun;
   bool ProcessBracket(const Bracket& bracket, PlotUnit& unit, PlotHost& main, AnalysisHost& cor);
   Extended Bisection(const Bracket& bracket, Extended epsilon, MethodTrace& trace);
   void Chords(const Bracket& bracket, Extended epsilon, int row, AnalysisHost& cor,

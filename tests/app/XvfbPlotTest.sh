@@ -719,7 +719,7 @@ analysis_and_iterations() {
     context_menu 2
     check "Итерации: \"Копировать всё\" copies the chords' steps with the headings" \
       clipboard_table 'k\ta\tb\tc\tF(c)\tb − a' +
-    iteration_chart
+    iteration_chart "$iter"
   fi
   at_client $((cw / scale - 8 - 37)) $((ch / scale - 40 + 5 + 12)) click 1
   sleep 0.3
@@ -728,8 +728,11 @@ analysis_and_iterations() {
 
 # The iteration window just measured, at its size of 808 x 490: the chart
 # below the tables (8, 242, 792 x 208) draws the row's two methods in their
-# colours; "Сохранить диаграмму…" (left of "Закрыть" at 725, 455) writes
-# what the screen shows there, pixel for pixel.
+# colours; "Сохранить диаграмму…" (left of "Закрыть" at 725, 455) writes the
+# chart the screen shows there, of its size, with a title line of the
+# equation and the bracket above it; "Методы…" (left of it) opens the method
+# lab for the row, wholly on the free area, and its "Закрыть" closes it.
+# $1: the iteration window, measured again at the end.
 iteration_chart() {
   convert "$work/screen.png" -crop "792x208+$((cx + 8))+$((cy + 242))" +repage "$work/chart-shown.png"
   check "Итерации: the chart shows the bisection in #1f3a93 ($(count_colour "$work/chart-shown.png" '#1f3a93') pixels)" \
@@ -752,8 +755,26 @@ iteration_chart() {
   sleep 0.3
   shot
   convert "$work/screen.png" -crop "792x208+$((cx + 8))+$((cy + 242))" +repage "$work/chart-shown.png"
-  check "Итерации: the saved chart is the chart on the screen" \
-    eval '[[ $(compare -metric AE "$work/chart-saved.png" "$work/chart-shown.png" null: 2>&1 || true) == 0 ]]'
+  check "Итерации: the saved chart has the size of the chart on the screen" \
+    eval '[[ $(identify -format %wx%h "$work/chart-saved.png") == 792x208 ]]'
+  check "Итерации: the saved chart draws both methods and a title line" \
+    eval '(($(count_colour "$work/chart-saved.png" "#1f3a93") > 100 &&
+            $(count_colour "$work/chart-saved.png" "#e66100") > 100)) &&
+          [[ $(compare -metric AE "$work/chart-saved.png" "$work/chart-shown.png" null: 2>&1 || true) != 0 ]]'
+  local lab
+  at_client $((725 - 8 - 150 - 8 - 37)) $((455 + 12)) click 1
+  lab=$(find_window '^Методы$')
+  settle "$lab"
+  check "Методы: frame on screen" on_screen
+  check "Методы: wholly on the free area (frame ${fw}x${fh}+${fx}+${fy})" on_free_area
+  # "Закрыть" in its bottom right corner.
+  at_client $((cw / scale - 8 - 30)) $((ch / scale - 8 - 12)) click 1
+  for _ in $(seq 30); do
+    xdotool search --onlyvisible --name '^Методы$' >/dev/null 2>&1 || break
+    sleep 0.1
+  done
+  check "Методы: \"Закрыть\" closes it" eval '! xdotool search --onlyvisible --name "^Методы$" >/dev/null 2>&1'
+  measure "$1"
 }
 
 # --- The plot box at twice the scale ----------------------------------------------

@@ -12,25 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "RootsRun.h"
 #include "canvas/HeadlessGui.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome Roots(const std::vector<std::string>& args) {
-  const SeparatorScope comma(',');
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunRootsCommand(args, out, err);
-  return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::Roots;
 
 struct CommandCase {
   const char* name;

@@ -594,3 +594,37 @@ TEST(DecimalSeparatorTest, IsCommaOrPoint) {
 
 }  // namespace
 }  // namespace tracelon
+
+namespace tracelon {
+namespace {
+
+// The digits and exponent that the significant forms of the iteration table
+// and the derivatives' constants are written from: of the exact binary value
+// (0,1 shows its 21st digit, 0,0078125 = 2^-7 rounds its half to even).
+TEST(SignificantDigitsTest, RoundFromTheExactValueAndDropTrailingZeros) {
+  const struct {
+    Extended value;
+    int significant;
+    const char* digits;
+    int exponent;
+  } cases[] = {
+      {1234.56L, 4, "1235", 3},
+      {0.05L, 4, "5", -2},
+      {-0.0078125L, 4, "7812", -3},
+      {0, 4, "0", 0},
+      {0.1L, 21, "100000000000000000001", -1},
+      {1e20L, 15, "1", 20},
+      {2.5L, 1, "2", 0},
+      {3.5L, 1, "4", 0},
+  };
+  for (const auto& known : cases) {
+    std::string digits;
+    int exponent = 99;
+    SignificantDigits(known.value, known.significant, digits, exponent);
+    EXPECT_EQ(digits, known.digits) << static_cast<double>(known.value);
+    EXPECT_EQ(exponent, known.exponent) << static_cast<double>(known.value);
+  }
+}
+
+}  // namespace
+}  // namespace tracelon

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ChartPixels.h"
 #include "RootSearchFakes.h"
 #include "SeparatorScope.h"
 #include "roots/RootSearch.h"
@@ -19,26 +20,8 @@ using Quantity = ConvergenceChart::Quantity;
 
 const QSize ChartSize(640, 320);
 
-QPoint PixelOf(const QPointF& at) {
-  return {static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y()))};
-}
-
-// Whether a pixel around `at` (in a square of 2 * reach + 1) has the colour,
-// near enough for antialiased edges.
-bool AnyNear(const QImage& image, const QPointF& at, int reach, const QColor& colour) {
-  const QPoint centre = PixelOf(at);
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) {
-      const QColor pixel = image.pixelColor(centre.x() + dx, centre.y() + dy);
-      if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
-              std::abs(pixel.blue() - colour.blue()) <
-          60) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
+using testing::AnyNear;
+using testing::PixelOf;
 
 // The worked example: x*x = 2 with the design values, its second bracket.
 class ConvergenceChartTest : public ::testing::Test {
@@ -59,9 +42,10 @@ class ConvergenceChartTest : public ::testing::Test {
   RootSearch search;
 };
 
-// Six halvings from 0,05 and nine chord steps whose |F(c)| falls to 1E-14 and
-// whose last bracket is 3,491E-15 wide: the scale runs from 10^-15 to 10^-1,
-// the steps 1 ... 9 in equal slots, each halving one equal step down.
+// Six halvings from 0,05, the width 7,8125E-4 they leave as a seventh point,
+// and nine chord steps whose |F(c)| falls to 1E-14 and whose last bracket is
+// 3,491E-15 wide: the scale runs from 10^-15 to 10^-1, the steps 1 ... 9 in
+// equal slots, each halving one equal step down.
 TEST_F(ConvergenceChartTest, PointsOfTheWorkedExampleLieOnTheLogarithmicScale) {
   const BracketTrace& trace = WorkedExample();
   ASSERT_EQ(trace.bisection.steps.size(), 6u);
@@ -83,12 +67,14 @@ TEST_F(ConvergenceChartTest, PointsOfTheWorkedExampleLieOnTheLogarithmicScale) {
 
   const ConvergenceChart::Pieces& widths = chart.Line(Method::Bisection, Quantity::Width);
   ASSERT_EQ(widths.size(), 1u) << "one unbroken line";
-  ASSERT_EQ(widths[0].size(), 6u);
+  ASSERT_EQ(widths[0].size(), 7u);
   const double slot = area.width() / 9;
   const double halving = std::log10(2.0) / 14 * area.height();
   const QImage image = chart.Image();
   ASSERT_EQ(image.size(), ChartSize);
-  for (size_t i = 0; i < 6; ++i) {
+  // The final width lies below the epsilon line, as the text says it is.
+  EXPECT_GT(widths[0][6].at.y(), chart.EpsilonRow());
+  for (size_t i = 0; i < 7; ++i) {
     const ConvergenceChart::Point& point = widths[0][i];
     EXPECT_EQ(point.k, static_cast<int>(i) + 1);
     EXPECT_FALSE(point.zero);
@@ -117,6 +103,50 @@ TEST_F(ConvergenceChartTest, PointsOfTheWorkedExampleLieOnTheLogarithmicScale) {
   ASSERT_EQ(chordWidths.size(), 1u);
   EXPECT_EQ(chordWidths[0][0].at, widths[0][0].at);
   EXPECT_EQ(image.pixelColor(PixelOf(chordWidths[0][8].at)), ConvergenceChart::ChordColour);
+}
+
+// A chord point of |F(c)| = 1E-14, the least value, lies on the bottom edge of
+// the area: its hollow square is drawn whole, clear of the frame below it,
+// at the size of the iteration window's chart; the scale is named above its
+// labels.
+TEST(ConvergenceChart, PointOnTheBottomEdgeIsDrawnWholeAboveTheFrame) {
+  BracketTrace trace;
+  const Extended residuals[] = {1e-3L, 1e-8L, 1e-14L};
+  for (int k = 1; k <= 3; ++k) {
+    IterationStep step;
+    step.k = k;
+    step.width = 0.05L;
+    step.fc = residuals[k - 1];
+    step.fcKnown = true;
+    trace.chords.steps.push_back(step);
+  }
+  const ConvergenceChart chart(trace, 0.001L, QSize(792, 208), QGuiApplication::font());
+  ASSERT_EQ(chart.LowDecade(), -14);
+  const ConvergenceChart::Point lowest = chart.Line(Method::Chords, Quantity::Residual)[0].back();
+  EXPECT_NEAR(lowest.at.y(), chart.Area().bottom(), 1e-6);
+  const QImage image = chart.Image();
+  const QPoint at = PixelOf(lowest.at);
+  // The square's lower side, 3,5 pixels below its middle, in the chords' colour.
+  EXPECT_TRUE(AnyNear(image, lowest.at + QPointF(0, 3.5), 0, ConvergenceChart::ChordColour));
+  // Below it the ground, then the frame, right of the point where no line runs.
+  int frame = -1;
+  for (int y = at.y() + 1; y < image.height() && frame < 0; ++y) {
+    if (image.pixelColor(at.x() + 8, y).value() < 100) frame = y;
+  }
+  ASSERT_GT(frame, 0);
+  EXPECT_GE(frame, at.y() + 6) << "the marker clear of the frame";
+  EXPECT_EQ(image.pixelColor(at.x(), frame - 1), ConvergenceChart::Background);
+
+  EXPECT_EQ(chart.ScaleName(), QStringLiteral("b − a, |F(c)|"));
+  const QRectF name = chart.ScaleNamePlace();
+  EXPECT_LT(name.bottom(), chart.Area().top());
+  int dark = 0;
+  for (int x = static_cast<int>(name.left()); x < static_cast<int>(name.right()); ++x) {
+    for (int y = static_cast<int>(name.top()); y < static_cast<int>(name.bottom()); ++y) {
+      dark += image.pixelColor(x, y).value() < 100 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(dark, 20);
 }
 
 // The tolerance 0,001 is a dashed line across the area, three decades below

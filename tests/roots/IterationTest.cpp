@@ -238,6 +238,10 @@ TEST_F(IterationTest, TextsRoundThePointsAsTheTableAndKeepFourDigitsOfFAndWidth)
   EXPECT_EQ(IterationSummary(trace.bisection),
             "Итераций: 6, вычислений F: 12. Остановка: достигнута точность epsilon.");
   EXPECT_EQ(BracketHeading(trace, digits), "Отрезок 2: [1,4; 1,45]");
+  // The title line of the saved chart.
+  EXPECT_EQ(ChartTitle(EquationText("x*x", "2"), trace, digits),
+            "x*x-2=0, отрезок 2: [1,4; 1,45]");
+  EXPECT_EQ(ChartTitle("", trace, digits), "Отрезок 2: [1,4; 1,45]");
 
   const std::vector<IterationRow> chords = IterationRows(trace.chords, digits);
   ASSERT_EQ(chords.size(), 9u);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "gui/WindowPlacer.h"
 #include "numeric/Failures.h"
 #include "numeric/NumericText.h"
+#include "roots/IterationText.h"
 
 namespace tracelon {
 
@@ -72,6 +75,8 @@ Tcor::Tcor(PlotUnit& unit, PlotHost& main, std::function<void()> plotChanged, QW
   });
   BuildControls();
   UseProgramFont(*this);
+  // The wait window while a report is made.
+  reports_.SetWorking([this](bool working) { working ? main_.ShowWait() : main_.CloseWait(); });
   FormCreate();
 }
 
@@ -148,6 +153,13 @@ void Tcor::BuildControls() {
   ShowIterations_ = new QAction(QStringLiteral("Итерации…"), res_);
   ShowIterations_->setObjectName(QStringLiteral("ShowIterations"));
   res_->addAction(ShowIterations_);
+  ShowMethods_ = new QAction(QStringLiteral("Методы…"), res_);
+  ShowMethods_->setObjectName(QStringLiteral("ShowMethods"));
+  res_->addAction(ShowMethods_);
+  connect(ShowMethods_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { OpenMethods(res_->currentRow()); }); });
+  connect(iter_.get(), &Titer::MethodsWanted, this,
+          [this](int row) { RunWindowHandler([this, row] { OpenMethods(row); }); });
   res_->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(ShowIterations_, &QAction::triggered, this,
           [this] { RunWindowHandler([this] { OpenIterations(res_->currentRow()); }); });
@@ -164,6 +176,7 @@ void Tcor::BuildControls() {
       QApplication::clipboard()->setText(TableText(*res_, CopiedRows::Selected, Headings()));
     });
   });
+  BuildReportActions();
 
   Label13_ =
       PlaceLabel(gr_, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
@@ -185,6 +198,31 @@ void Tcor::BuildControls() {
   setTabOrder(r_, no_);
   setTabOrder(no_, Button1_);
   setTabOrder(Button1_, Button2_);
+}
+
+void Tcor::BuildReportActions() {
+  SaveReport1_ = new QAction(QStringLiteral("Сохранить отчёт…"), this);
+  SaveReport1_->setObjectName(QStringLiteral("SaveReport1"));
+  Print1_ = new QAction(QStringLiteral("Печать…"), this);
+  Print1_->setObjectName(QStringLiteral("Print1"));
+  Print1_->setShortcut(QKeySequence::Print);
+  auto* separator = new QAction(res_);
+  separator->setSeparator(true);
+  res_->addAction(separator);
+  for (QAction* action : {SaveReport1_, Print1_}) {
+    action->setShortcutContext(Qt::WindowShortcut);
+    addAction(action);
+    res_->addAction(action);
+  }
+  connect(SaveReport1_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { SaveReport(ReportScope::Table, this); }); });
+  connect(Print1_, &QAction::triggered, this,
+          [this] { RunWindowHandler([this] { PrintReport(ReportScope::Table, this); }); });
+  // The iteration window's report is the course of its row.
+  connect(iter_.get(), &Titer::ReportWanted, this,
+          [this] { RunWindowHandler([this] { SaveReport(ReportScope::Bracket, iter_.get()); }); });
+  connect(iter_.get(), &Titer::PrintWanted, this,
+          [this] { RunWindowHandler([this] { PrintReport(ReportScope::Bracket, iter_.get()); }); });
 }
 
 void Tcor::FormCreate() {
@@ -217,9 +255,13 @@ QStringList Tcor::Headings() const {
 }
 
 void Tcor::Button1Click() {
-  // The iteration window shows the course of the run that is replaced now.
+  // The iteration window and the method lab show the course of the run that
+  // is replaced now.
   iter_->close();
+  if (methods_) methods_->close();
   if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
+  runTexts_ = AnalysisTexts::Of(main_, *this);
+  runEquation_ = EquationText(main_.FieldText(Field::fni), main_.FieldText(Field::fni1));
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -249,8 +291,16 @@ void Tcor::SetCursor(const QString& x, const QString& y) {
 
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
+  iter_->SetEquation(runEquation_);
   iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument(),
                      runEpsilon_);
+}
+
+void Tcor::OpenMethods(int row) {
+  if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
+  if (!methods_) methods_ = std::make_unique<Tmethods>(search_, unit_.work);
+  methods_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], runEpsilon_,
+                        search_.DigitsArgument(), runEquation_);
 }
 
 void Tcor::FollowRow(int row) {
@@ -270,9 +320,61 @@ bool Tcor::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+std::vector<int> Tcor::ChosenRows() const {
+  std::set<int> selected;
+  for (const QModelIndex& index : res_->selectionModel()->selectedIndexes())
+    selected.insert(index.row());
+  if (selected.empty()) return AllRows(static_cast<size_t>(res_->rowCount()));
+  return {selected.begin(), selected.end()};
+}
+
 QString Tcor::CopyText() const { return TableText(*res_, CopiedRows::Selected, {}); }
 
 void Tcor::CopyClick() { QApplication::clipboard()->setText(CopyText()); }
+
+AnalysisRecord Tcor::ReportRecord() {
+  AnalysisRecord record;
+  record.texts = runTexts_ ? *runTexts_ : AnalysisTexts::Of(main_, *this);
+  record.searched = runTexts_.has_value();
+  record.caption = gr_->title().toStdString();
+  record.rows.resize(static_cast<size_t>(res_->rowCount()));
+  for (int row = 0; row < res_->rowCount(); ++row) {
+    for (int column = 0; column < ColumnCount; ++column) {
+      if (const QTableWidgetItem* cell = res_->item(row, column)) {
+        record.rows[static_cast<size_t>(row)][static_cast<size_t>(column)] =
+            cell->text().toStdString();
+      }
+    }
+  }
+  record.TakeSearch(search_);
+  record.epsilon = runEpsilon_;
+  record.plot = unit_.dr.ToImage();
+  return record;
+}
+
+ReportDocument Tcor::Report(ReportScope scope) {
+  ReportChoice choice;
+  choice.plot = scope == ReportScope::Whole;
+  choice.table = scope != ReportScope::Bracket;
+  if (scope == ReportScope::Whole) choice.rows = ChosenRows();
+  if (scope == ReportScope::Bracket) {
+    // The iteration window's two methods and its chart.
+    choice.rows = {iter_->Row()};
+    choice.methods = {LabMethod::Bisection, LabMethod::Chords};
+    choice.lab = false;
+  }
+  choice.madeAt = ReportTimeText(QDateTime::currentDateTime());
+  WorkBudget budget(unit_.work);
+  return AnalysisReport(ReportRecord(), choice, budget);
+}
+
+void Tcor::SaveReport(ReportScope scope, QWidget* parent) {
+  reports_.Save(parent, [this, scope] { return Report(scope); });
+}
+
+void Tcor::PrintReport(ReportScope scope, QWidget* parent) {
+  reports_.Print(parent, [this, scope] { return Report(scope); });
+}
 
 std::string Tcor::AnalysisText(AnalysisField field) const {
   switch (field) {

@@ -14,12 +14,16 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gui/ElidedLabel.h"
 #include "gui/analysis/Titer.h"
+#include "gui/analysis/Tmethods.h"
+#include "gui/report/ReportOutput.h"
 #include "plot/PlotUnit.h"
 #include "roots/AnalysisHost.h"
 #include "roots/RootSearch.h"
+#include "roots/report/AnalysisReport.h"
 
 class QAction;
 class QCheckBox;
@@ -31,6 +35,10 @@ class QPushButton;
 class QTableWidget;
 
 namespace tracelon {
+
+// What a report tells: all of it (the main window's), the results table
+// (this window's), or the course of the row the iteration window shows.
+enum class ReportScope { Whole, Table, Bracket };
 
 class Tcor : public QWidget, public AnalysisHost {
   Q_OBJECT
@@ -90,14 +98,20 @@ class Tcor : public QWidget, public AnalysisHost {
   QAction* ShowIterations() const {
     return ShowIterations_;
   }  // "Итерации…": the iteration window for the current row
+  QAction* SaveReport1() const { return SaveReport1_; }  // "Сохранить отчёт…": of the table
+  QAction* Print1() const { return Print1_; }            // "Печать…", Ctrl+P: of the table
+  // "Методы…": the method lab for the current row.
+  QAction* ShowMethods() const { return ShowMethods_; }
 
   void FormCreate();
   void Button1Click();  // "Вычислить"
   void Button2Click();  // "Закрыть": hides the window
 
-  // The selected rows of the table (every row when none is selected), cells
-  // separated by a tab, each row ending with a line break; and the same put
-  // on the clipboard.
+  // The rows chosen in the table: the selected ones, every row when none is
+  // selected; in the table's order.
+  std::vector<int> ChosenRows() const;
+  // The chosen rows, cells separated by a tab, each row ending with a line
+  // break; and the same put on the clipboard.
   QString CopyText() const;
   void CopyClick();
 
@@ -118,9 +132,27 @@ class Tcor : public QWidget, public AnalysisHost {
   // The main window's plot box, which the iteration window leaves in view
   // where the screen has room.
   void KeepInView(const QWidget* plotBox);
+  // Opens the method lab for a row of the table (made when first asked for);
+  // nothing for a row the last run has not begun. The iteration window's
+  // "Методы…" opens it for its row.
+  void OpenMethods(int row);
+  // The method lab; nullptr until it is first opened.
+  Tmethods* MethodsWindow() { return methods_.get(); }
 
   // The search with AnalysisFormula and the course of the last run.
   const RootSearch& Search() const { return search_; }
+
+  // The report of the last run, made now: with ReportScope::Whole the plot
+  // box, the results table and the course of each chosen row; with Table
+  // the results table; with Bracket the course of the row the iteration
+  // window shows. The texts are those the run read (those of the fields
+  // now when nothing has run yet).
+  ReportDocument Report(ReportScope scope);
+  // "Сохранить отчёт…" and "Печать…" for `parent`, the window asking.
+  void SaveReport(ReportScope scope, QWidget* parent);
+  void PrintReport(ReportScope scope, QWidget* parent);
+  // The file and print dialogs of every window's reports.
+  ReportOutput& Reports() { return reports_; }
 
   // AnalysisHost
   std::string AnalysisText(AnalysisField field) const override;
@@ -178,6 +210,9 @@ class Tcor : public QWidget, public AnalysisHost {
   QAction* CopyRows_ = nullptr;
   QAction* CopyWithHeadings_ = nullptr;
   QAction* ShowIterations_ = nullptr;
+  QAction* SaveReport1_ = nullptr;
+  QAction* Print1_ = nullptr;
+  QAction* ShowMethods_ = nullptr;
 
   static constexpr std::chrono::milliseconds ProgressInterval{50};
 
@@ -189,6 +224,8 @@ class Tcor : public QWidget, public AnalysisHost {
   void ShowProgress();
   // The iteration window shows `row` without coming to the front.
   void FollowRow(int row);
+  void BuildReportActions();
+  AnalysisRecord ReportRecord();
 
   PlotUnit& unit_;
   PlotHost& main_;
@@ -196,9 +233,15 @@ class Tcor : public QWidget, public AnalysisHost {
   RootSearch search_;
   std::unique_ptr<Titer> iter_;
   QPointer<const QWidget> plotBox_;
+  std::unique_ptr<Tmethods> methods_;
   // The tolerance of the last run, for the chart: the text of ev as the run
   // read it, 0 when it was no number.
   Extended runEpsilon_ = 0;
+  // The texts the last run read; none before the first run.
+  std::optional<AnalysisTexts> runTexts_;
+  ReportOutput reports_;
+  // The equation of the last run, "F1-F2=0", for the titles of saved charts.
+  std::string runEquation_;
   // When the table was last shown during a search; empty after ClearTable.
   std::optional<std::chrono::steady_clock::time_point> progressShown_;
 };

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <algorithm>
 #include <utility>
@@ -143,7 +144,15 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   saveChart_ =
       PlaceButton(this, "saveChart", QStringLiteral("Сохранить диаграмму…"), QRect(0, 0, 150, 25));
   saveChart_->resize(std::max(saveChart_->width(), saveChart_->sizeHint().width()), 25);
+  methods_ = PlaceButton(this, "methods", QStringLiteral("Методы…"), QRect(0, 0, 75, 25));
+  methods_->resize(std::max(methods_->width(), methods_->sizeHint().width()), 25);
   closeButton_ = PlaceButton(this, "closeButton", QStringLiteral("Закрыть"), QRect(0, 0, 75, 25));
+  saveReport_ =
+      PlaceButton(this, "saveReport", QStringLiteral("Сохранить отчёт…"), QRect(0, 0, 120, 25));
+  saveReport_->resize(std::max(saveReport_->width(), saveReport_->sizeHint().width()), 25);
+  print_ = PlaceButton(this, "print", QStringLiteral("Печать…"), QRect(0, 0, 75, 25));
+  auto* printKey = new QShortcut(QKeySequence::Print, this);
+  connect(printKey, &QShortcut::activated, print_, &QPushButton::click);
   LayOut();
   UseProgramFont(*this);
 
@@ -156,7 +165,10 @@ Titer::Titer(PlotUnit& unit, std::function<void()> plotChanged, QWidget* parent)
   }
   connect(saveChart_, &QPushButton::clicked, this,
           [this] { RunWindowHandler([this] { SaveChartClick(); }); });
+  connect(methods_, &QPushButton::clicked, this, [this] { emit MethodsWanted(trace_.row); });
   connect(closeButton_, &QPushButton::clicked, this, [this] { close(); });
+  connect(saveReport_, &QPushButton::clicked, this, &Titer::ReportWanted);
+  connect(print_, &QPushButton::clicked, this, &Titer::PrintWanted);
 }
 
 void Titer::LayOut() {
@@ -180,9 +192,12 @@ void Titer::LayOut() {
   const int chartTop = below + 4;
   const int buttons = height() - ButtonRowHeight;
   chart_->setGeometry(8, chartTop, width() - 16, std::max(1, buttons - chartTop));
-  showOnPlot_->setGeometry(8, buttons + 8, 300, 17);
+  showOnPlot_->setGeometry(8, buttons + 8, showOnPlot_->sizeHint().width(), 17);
   closeButton_->move(width() - 8 - closeButton_->width(), buttons + 5);
   saveChart_->move(closeButton_->x() - 8 - saveChart_->width(), buttons + 5);
+  methods_->move(saveChart_->x() - 8 - methods_->width(), buttons + 5);
+  print_->move(methods_->x() - 8 - print_->width(), buttons + 5);
+  saveReport_->move(print_->x() - 8 - saveReport_->width(), buttons + 5);
 }
 
 void Titer::resizeEvent(QResizeEvent* event) {
@@ -212,6 +227,7 @@ void Titer::SetBracket(const BracketTrace& trace, int digits, Extended epsilon) 
   RemoveSteps();
   trace_ = trace;
   epsilon_ = epsilon;
+  digits_ = digits;
   heading_->setText(QString::fromStdString(BracketHeading(trace_, digits)));
   const auto fill = [digits](QTableWidget* table, QLabel* final, QLabel* summary, QLabel* rate,
                              const MethodTrace& method) {
@@ -240,11 +256,17 @@ void Titer::ShowBracket(const BracketTrace& trace, int digits, Extended epsilon)
 
 void Titer::SetSavePathPrompt(SavePathPrompt prompt) { pictureFile_.SetPrompt(std::move(prompt)); }
 
+QImage Titer::SavedChart() const {
+  return ConvergenceChart(trace_, epsilon_, chart_->size(), font(),
+                          ChartTitle(equation_, trace_, digits_))
+      .Image();
+}
+
 void Titer::SaveChartClick() {
   const QString path = pictureFile_.Ask(this);
   if (path.isEmpty()) return;
   std::string failure;
-  if (!SavePngFile(chartImage_, path.toStdString(), "диаграмму", failure)) {
+  if (!SavePngFile(SavedChart(), path.toStdString(), "диаграмму", failure)) {
     WindowMessages().ShowMessageBox(failure, MessageKind::Error);
   }
 }

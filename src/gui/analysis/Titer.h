@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "canvas/Canvas.h"
@@ -50,6 +51,10 @@ class Titer : public QWidget {
     return showOnPlot_;
   }  // "Показывать шаг на графике", off at first
   QPushButton* saveChart() const { return saveChart_; }  // "Сохранить диаграмму…"
+  QPushButton* saveReport() const { return saveReport_; }  // "Сохранить отчёт…": ReportWanted
+  QPushButton* print() const { return print_; }            // "Печать…", Ctrl+P: PrintWanted
+  // "Методы…": the method lab for the bracket shown (MethodsWanted).
+  QPushButton* methods() const { return methods_; }
   QPushButton* closeButton() const { return closeButton_; }
 
   // The size the window opens with, also its smallest: the tables, their
@@ -66,12 +71,30 @@ class Titer : public QWidget {
   // the focus where it is: for following the row chosen in the results table.
   void SetBracket(const BracketTrace& trace, int digits, Extended epsilon);
 
-  // The chart as the window shows it, and as "Сохранить диаграмму…" saves it.
-  const QImage& ChartImage() const { return chartImage_; }
+  // The row of the results table whose course the window shows.
+  int Row() const { return trace_.row; }
 
-  // "Сохранить диаграмму…": asks for a file and writes the chart there as
+  // The equation of the run shown ("x*x-2=0"), for the title of the chart
+  // saved.
+  void SetEquation(const std::string& equation) { equation_ = equation; }
+
+  // The chart as the window shows it, and as "Сохранить диаграмму…" saves
+  // it: with a title line of the equation and the bracket.
+  const QImage& ChartImage() const { return chartImage_; }
+  QImage SavedChart() const;
+
+  // "Сохранить диаграмму…": asks for a file and writes SavedChart() there as
   // PNG, whole or not at all; a failure is shown in a message box.
   void SaveChartClick();
+
+ signals:
+  // "Методы…" for the row of the results table shown.
+  void MethodsWanted(int row);
+  // "Сохранить отчёт…" and "Печать…": the report of the row shown is wanted.
+  void ReportWanted();
+  void PrintWanted();
+
+ public:
   // Asks for the file the chart is saved to; an empty text means cancelled.
   // The file dialog by default, opened in SaveFolder(); tests put their own
   // answer in; an empty prompt puts the dialog back. A name without an
@@ -111,6 +134,9 @@ class Titer : public QWidget {
   QWidget* chart_ = nullptr;
   QCheckBox* showOnPlot_ = nullptr;
   QPushButton* saveChart_ = nullptr;
+  QPushButton* saveReport_ = nullptr;
+  QPushButton* print_ = nullptr;
+  QPushButton* methods_ = nullptr;
   QPushButton* closeButton_ = nullptr;
 
   // Puts the controls in their places for the window's size.
@@ -122,6 +148,8 @@ class Titer : public QWidget {
   std::function<void()> plotChanged_;
   BracketTrace trace_;
   Extended epsilon_ = 0;
+  int digits_ = 0;
+  std::string equation_;
   QImage chartImage_;
   PictureFileChooser pictureFile_;
   bool stepsShown_ = false;

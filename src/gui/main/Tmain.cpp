@@ -185,9 +185,14 @@ void Tmain::BuildMenus() {
   File1_->setObjectName(QStringLiteral("File1"));
   SavePlot1_ = MakeAction(this, "SavePlot1", QStringLiteral("Сохранить график…"));
   SavePlot1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  SaveReport1_ = MakeAction(this, "SaveReport1", QStringLiteral("Сохранить отчёт…"));
+  Print1_ = MakeAction(this, "Print1", QStringLiteral("Печать…"));
+  Print1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   Close1_ = MakeAction(this, "Close1", QStringLiteral("Выход"));
   Close1_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
   File1_->addAction(SavePlot1_);
+  File1_->addAction(SaveReport1_);
+  File1_->addAction(Print1_);
   File1_->addAction(Close1_);
 
   Function1_ = mainmn_->addMenu(QStringLiteral("Функция"));
@@ -230,7 +235,7 @@ void Tmain::BuildMenus() {
   Help1_->addAction(Bugreport1_);
 
   // The shortcuts work wherever the focus is in the window, menus closed.
-  for (QAction* action : {SavePlot1_, Close1_, abulate1_, Help2_}) {
+  for (QAction* action : {SavePlot1_, Print1_, Close1_, abulate1_, Help2_}) {
     action->setShortcutContext(Qt::WindowShortcut);
     addAction(action);
   }
@@ -273,6 +278,8 @@ void Tmain::Connect() {
   on(Button1_, &QPushButton::clicked, &Tmain::Button1Click);
   on(Close1_, &QAction::triggered, &Tmain::Close1Click);
   on(SavePlot1_, &QAction::triggered, &Tmain::SavePlot1Click);
+  connect(SaveReport1_, &QAction::triggered, this, &Tmain::ReportWanted);
+  connect(Print1_, &QAction::triggered, this, &Tmain::PrintWanted);
 
   connect(fni_, &QLineEdit::returnPressed, this,
           [this] { Guarded([this] { fniKeyPress(Qt::Key_Return); }); });

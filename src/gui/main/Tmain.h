@@ -59,6 +59,8 @@ class Tmain : public QMainWindow, public PlotHost {
   QMenu* Function1() const { return Function1_; }    // "Функция"
   QAction* abulate1() const { return abulate1_; }    // "Начертить", Ctrl+D
   QAction* SavePlot1() const { return SavePlot1_; }  // "Сохранить график…"
+  QAction* SaveReport1() const { return SaveReport1_; }  // "Сохранить отчёт…": ReportWanted
+  QAction* Print1() const { return Print1_; }            // "Печать…", Ctrl+P: PrintWanted
   QAction* Close1() const { return Close1_; }        // "Выход", Ctrl+X
   QMenu* Help1() const { return Help1_; }            // "Помощь"
   QAction* About1() const { return About1_; }        // "О программе": the About box
@@ -169,6 +171,10 @@ class Tmain : public QMainWindow, public PlotHost {
   void AuthorWanted();
   // The wait window "Пожалуйста подождите..." shown or closed, at once.
   void WaitWanted(bool shown);
+  // The whole report of the analysis saved to a file or printed: the
+  // analysis window, which holds the results, makes it.
+  void ReportWanted();
+  void PrintWanted();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -199,6 +205,8 @@ class Tmain : public QMainWindow, public PlotHost {
   QMenu* Function1_ = nullptr;
   QAction* abulate1_ = nullptr;
   QAction* SavePlot1_ = nullptr;
+  QAction* SaveReport1_ = nullptr;
+  QAction* Print1_ = nullptr;
   QAction* Close1_ = nullptr;
   QMenu* Help1_ = nullptr;
   QAction* About1_ = nullptr;

@@ -440,7 +440,8 @@ class TcorTest : public QObject {
 
     QStringList menu;
     for (const QAction* action : res->actions()) menu << action->text();
-    QCOMPARE(menu, QStringList({"Копировать", "Копировать с заголовками", "Итерации…"}));
+    QCOMPARE(menu, QStringList({"Копировать", "Копировать с заголовками", "Итерации…", "Методы…", "",
+                                "Сохранить отчёт…", "Печать…"}));
     QCOMPARE(res->toolTip(), QStringLiteral("Двойной щелчок по строке — итерации методов"));
   }
 
@@ -704,8 +705,9 @@ class TcorTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), headings + firstStep);
   }
 
-  // "Сохранить диаграмму…" writes the chart as it is shown; ".png" is added
-  // to a name without one; a file that cannot be written is reported.
+  // "Сохранить диаграмму…" writes the chart as it is shown with a title line
+  // of the equation and the bracket; ".png" is added to a name without one; a
+  // file that cannot be written is reported.
   void saveChartWritesThePictureShown() {
     auto window = MakeWindow();
     RunWorkedExample(*window);
@@ -717,7 +719,12 @@ class TcorTest : public QObject {
     iter.SetSavePathPrompt([&](QWidget*) { return folder.filePath(QStringLiteral("chart")); });
     iter.saveChart()->click();
     const QImage saved(folder.filePath(QStringLiteral("chart.png")));
-    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), iter.ChartImage());
+    const QImage titled =
+        ConvergenceChart(window->Search().Traces().at(1), 0.001L, iter.chart()->size(), iter.font(),
+                         "x*x-2=0, отрезок 2: [1,4; 1,45]")
+            .Image();
+    QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), titled);
+    QVERIFY(titled != iter.ChartImage());
     QVERIFY(windowMessages_.Messages().empty());
     QCOMPARE(iter.SaveFolder(), folder.path());
 

@@ -331,7 +331,8 @@ void TmainTest::menus() {
     for (QAction* a : menu->actions()) list << a->text() + "|" + a->shortcut().toString();
     return list;
   };
-  QCOMPARE(items(m.File1()), QStringList({"Сохранить график…|Ctrl+S", "Выход|Ctrl+X"}));
+  QCOMPARE(items(m.File1()), QStringList({"Сохранить график…|Ctrl+S", "Сохранить отчёт…|",
+                                          "Печать…|Ctrl+P", "Выход|Ctrl+X"}));
   QCOMPARE(items(m.Function1()), QStringList({"Начертить|Ctrl+D", "Окно анализа|"}));
   QCOMPARE(items(m.N8()), QStringList({"Избранное|"}));
   QCOMPARE(items(m.N3()), QStringList({"Прорисовка|"}));
