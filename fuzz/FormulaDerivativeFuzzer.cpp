@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (reading.text.size() > tracelon::MaxWrittenLength) Fault(typed, "the reading is too long");
     auto formula = tracelon::CompiledFormula::Prepare(typed);
     auto written = tracelon::CompiledFormula::Prepare(reading.text);
-    for (Extended x : {Extended(0.5L), Extended(-1), Extended(2), Extended(1e-5L),
-                       Extended(123.25L)}) {
+    for (Extended x :
+         {Extended(0.5L), Extended(-1), Extended(2), Extended(1e-5L), Extended(123.25L)}) {
       const Observed original = ByCompiled(formula, x, 0);
       if (!original.returned || !original.success) continue;
       const Observed again = ByCompiled(written, x, 0);

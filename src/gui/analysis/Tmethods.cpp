@@ -319,7 +319,7 @@ bool Tmethods::eventFilter(QObject* watched, QEvent* event) {
       if (watched == construction_) {
         RenderConstruction();
       } else {
-        RenderCharts();
+        RenderChart(static_cast<QWidget*>(watched));
       }
     } else if (event->type() == QEvent::Paint) {
       QPainter painter(static_cast<QWidget*>(watched));
@@ -481,12 +481,18 @@ std::optional<LabMethod> Tmethods::ConstructionMethod() const {
 }
 
 void Tmethods::RenderCharts() {
+  RenderChart(convergenceChart_);
+  RenderChart(orderChart_);
+}
+
+void Tmethods::RenderChart(QWidget* chart) {
   if (!result_) return;
-  const QFont chartFont = font();
-  convergenceImage_ = LabConvergenceChart(*result_, convergenceChart_->size(), chartFont).Image();
-  orderImage_ = OrderChart(*result_, orderChart_->size(), chartFont).Image();
-  convergenceChart_->update();
-  orderChart_->update();
+  if (chart == convergenceChart_) {
+    convergenceImage_ = LabConvergenceChart(*result_, chart->size(), font()).Image();
+  } else {
+    orderImage_ = OrderChart(*result_, chart->size(), font()).Image();
+  }
+  chart->update();
 }
 
 void Tmethods::RenderConstruction() {

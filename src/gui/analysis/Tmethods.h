@@ -134,6 +134,8 @@ class Tmethods : public QWidget {
   void Fill();
   void FillPage(const LabMethodResult& method);
   void RenderCharts();
+  // The convergence chart or the order chart anew for its widget's size.
+  void RenderChart(QWidget* chart);
   void RenderConstruction();
   // The construction's method: the one chosen in its list.
   std::optional<LabMethod> ConstructionMethod() const;

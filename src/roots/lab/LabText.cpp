@@ -311,8 +311,11 @@ std::vector<std::string> LabConditionLines(const LabResult& result) {
   lines.push_back(
       "F(a) = " + value(conditions.fa) + ", F(b) = " + value(conditions.fb) + ": " +
       (conditions.signChange ? "F меняет знак на отрезке." : "F не меняет знак на отрезке."));
-  lines.push_back("F′ " + SignText(conditions.first) + ".");
-  lines.push_back("F″ " + SignText(conditions.second) + ".");
+  for (const auto& [name, sign] :
+       {std::pair{"F′", conditions.first}, std::pair{"F″", conditions.second}}) {
+    lines.push_back(std::string(name) + (sign == SignOnBracket::Unknown ? ": " : " ") +
+                    SignText(sign) + ".");
+  }
   if (conditions.fixedAtA && conditions.fixedAtB) {
     lines.push_back("F·F″ > 0 на обоих концах.");
   } else if (conditions.fixedAtA || conditions.fixedAtB) {
