@@ -79,7 +79,9 @@ const BenchFormula Formulas[] = {
        return NativeSum(xs, [](double x) { return std::sin(x) + std::cos(x); });
      }},
     {"x*x-2", "x*x-2", "x*x-2",
-     [](const std::vector<double>& xs) { return NativeSum(xs, [](double x) { return x * x - 2; }); }},
+     [](const std::vector<double>& xs) {
+       return NativeSum(xs, [](double x) { return x * x - 2; });
+     }},
     {"sin(x)+2,5*x^2", "sin(x)+2.5*x^2", "sin(x)+2.5*x^2",
      [](const std::vector<double>& xs) {
        return NativeSum(xs, [](double x) { return std::sin(x) + 2.5 * (x * x); });
@@ -392,7 +394,8 @@ double MedianMilliseconds(int runs, Work work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     times.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -441,10 +444,8 @@ int main(int argc, char** argv) {
     bool repeated;
   };
   const Way ways[] = {
-      {"tracelon/", TracelonPoints, false},
-      {"compiled/", CompiledPoints, true},
-      {"muparser/", MuparserPoints, true},
-      {"muparser-bulk/", MuparserBulk, true},
+      {"tracelon/", TracelonPoints, false}, {"compiled/", CompiledPoints, true},
+      {"muparser/", MuparserPoints, true},  {"muparser-bulk/", MuparserBulk, true},
 #ifdef TRACELON_MATHEVAL
       {"matheval/", MathevalPoints, true},
 #endif
