@@ -379,11 +379,12 @@ double SearchMilliseconds(const char* f1, const char* f2, const char* from, cons
   return fastest;
 }
 
-// `unit` repeated up to `length` characters, ending in "x".
+// `unit` (which ends in a sign) repeated, then more signs and an "x": exactly
+// `length` characters.
 std::string LongFormula(const std::string& unit, std::size_t length) {
   std::string text;
   while (text.size() + unit.size() < length) text += unit;
-  return text + std::string(length - text.size(), 'x');
+  return text + std::string(length - text.size() - 1, '+') + "x";
 }
 
 // The median of `runs` timings of `work`, in ms.
