@@ -5,8 +5,9 @@
 // Nodes 0 ... size-1 are the characters of the original text in order; two
 // bounds enclose the whole text, and a parenthesised group is enclosed by its
 // "(" and ")" nodes. A result that PutResult writes is one node standing for
-// "#", its NumberToText text and "#"; it is spelt out into characters only
-// where an operand reading ends inside it.
+// "#", its text and "#" (NumberToText of its value, or whatever text the
+// caller gives); it is spelt out into characters only where an operand
+// reading ends inside it.
 #pragma once
 
 #include <cstdint>
@@ -47,20 +48,39 @@ class WorkingText {
   void Remove(Node first, Node last);
   void Remove(Node node) { Remove(node, node); }
 
+  // An operand found in the text: what stands between its marks, valid until
+  // the text changes or the next operand is found, and what taking it
+  // removes.
+  struct Operand {
+    std::string_view text;
+    Node first = 0;  // first ... last are removed
+    Node last = 0;
+    // A result whose own "#" closed the operand: it is spelt out, keeping
+    // its other mark.
+    bool splitsResult = false;
+    Node result = 0;
+    bool keepsOpening = false;
+  };
+
   // The operand right of p, in the text that ends before `end`: the opening
   // mark is taken to be the node after p, the closing mark is the first "#"
-  // after that, or the end. What stands between is read with
-  // TryTextToNumber. On success the opening mark through the closing mark are
-  // removed; false leaves the text as it was.
-  bool TakeRightOperand(Node p, Node end, Extended& value);
+  // after that, or the end. False where nothing follows p.
+  bool FindRightOperand(Node p, Node end, Operand& operand);
   // The operand left of the operator p, in the text that begins after
   // `begin`: the closing mark is taken to be the node before p, the opening
-  // mark is the nearest "#" before that. What stands between is read as a
-  // number. On success the opening mark through the closing mark are removed;
-  // false (also when no "#" stands there) leaves the text as it was.
+  // mark is the nearest "#" before that. False where nothing stands before p
+  // or no "#" does.
+  bool FindLeftOperand(Node p, Node begin, Operand& operand);
+  // Removes the operand's opening mark through its closing mark.
+  void Take(const Operand& operand);
+
+  // The operand found, read with TryTextToNumber; on success it is taken,
+  // otherwise the text is left as it was.
+  bool TakeRightOperand(Node p, Node end, Extended& value);
   bool TakeLeftOperand(Node p, Node begin, Extended& value);
-  // Inserts "#", NumberToText(value), "#" before `at`.
+  // Inserts "#", NumberToText(value), "#" before `at`; or "#", text, "#".
   void PutResult(Node at, Extended value);
+  void PutResult(Node at, std::string_view text);
 
   // The whole text as characters, results spelt out.
   std::string Text() const;
@@ -80,7 +100,6 @@ class WorkingText {
 
   Node NewNode(Kind kind, Node at);
   std::string_view ResultText(Node node) const;
-  bool ReadResult(Node node, Extended& value) const;
   // Replaces a result by its characters, leaving out its opening or its
   // closing mark.
   void SpellOut(Node node, bool keepOpening, bool keepClosing);
