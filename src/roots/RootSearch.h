@@ -12,6 +12,7 @@
 
 #include "formula/fast/CompiledFormula.h"
 #include "numeric/NumericText.h"
+#include "plot/KeptFormula.h"
 #include "plot/PlotUnit.h"
 #include "plot/WorkBudget.h"
 #include "roots/AnalysisHost.h"
@@ -67,8 +68,10 @@ class RootSearch {
   void SetScanWay(ScanWay way) { scanWay_ = way; }
 
  private:
-  // AnalysisFormula compiled, used while AnalysisFormula is its text.
-  std::optional<CompiledFormula> compiled_;
+  // F1-F2 prepared, with the workers' copies, kept between runs; compiled_
+  // is used while AnalysisFormula is its text.
+  KeptFormula analysis_;
+  CompiledFormula* compiled_ = nullptr;
 
   class ScanValues;
 
