@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledDecimals.h"
 #include "formula/fast/DecimalRounding.h"
 #include "formula/fast/ShortDecimal.h"
@@ -45,19 +46,10 @@ const LaneSet LaneSets[] = {LaneSet::Avx2, LaneSet::Avx512};
 
 using Function = CompiledOpCode;
 
-Extended Routine(Function f, Extended v) {
-  switch (f) {
-    case Function::Sin:
-      return Sin(v);
-    case Function::Cos:
-      return Cos(v);
-    case Function::Exp:
-      return Exp(v);
-    case Function::Ln:
-      return Ln(v);
-    default:
-      return 0;
-  }
+// The function as the rewriting applies it; false where it refuses the
+// argument.
+bool Routine(Function f, Extended v, Extended& value) {
+  return ApplyFormulaFunction(FunctionOf(f), v, value);
 }
 
 // Decimals where the maths is most likely to go wrong: a plotting sweep,
@@ -86,6 +78,24 @@ std::vector<ShortDecimal> Arguments() {
   for (Extended v : {524288.0L, 524287.9L, -524288.0L, 100.0L, -100.0L, 62.0L, 1e-10L, 11.0L}) {
     values.push_back(v);
   }
+  // The whole range of the decimals' arguments, up to 10^42: every binary
+  // exponent of the reduction's windows, near 2^63 (from where sine and
+  // cosine are 0) and beyond, with few digits and with all fifteen.
+  for (int i = 0; i < 20000; ++i) {
+    const int exponent = static_cast<int>(random() % 80);
+    values.push_back(std::ldexp(uniform() - 0.5L, exponent));
+    values.push_back(std::round(std::ldexp(uniform(), exponent)));
+  }
+  for (int e = 15; e <= 27; ++e) values.push_back(std::ldexp(uniform(), 3 * e));
+  for (int j = -5; j <= 5; ++j) {
+    values.push_back(0x1p63L + j * 4096.0L);
+    values.push_back(-0x1p63L + j * 4096.0L);
+  }
+  // Near multiples of pi/2 far from zero, as near as 15 digits come.
+  for (int j = 1; j <= 3000; ++j) {
+    const Extended m = std::round(std::ldexp(uniform(), static_cast<int>(random() % 40)));
+    values.push_back(m * pi / 2);
+  }
   std::vector<ShortDecimal> decimals;
   for (Extended v : values) {
     ShortDecimal d;
@@ -113,7 +123,6 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   for (const ShortDecimal& d : Arguments()) {
     Extended v = 0;
     ASSERT_TRUE(TryExtendedOf(d, v));
-    if (f == Function::Ln && v < 1e-10L) continue;
     if (f == Function::Exp && std::fabs(v) > 11000) continue;
     arguments.push_back(d);
   }
@@ -135,7 +144,10 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
       Extended got = 0;
       const ShortDecimal result = DecimalAt(r, i);
       ASSERT_TRUE(TryExtendedOf(result, got)) << argument.digits << "E" << argument.exponent;
-      const Extended expected = RoundTo15Digits(Routine(f, v));
+      Extended value = 0;
+      ASSERT_TRUE(Routine(f, v, value))
+          << argument.digits << "E" << argument.exponent << " is refused by the rewriting";
+      const Extended expected = RoundTo15Digits(value);
       ASSERT_TRUE(SameBits(got, expected))
           << argument.digits << "E" << argument.exponent << ": " << result.digits << "E"
           << result.exponent << " against " << static_cast<double>(expected);
@@ -144,25 +156,31 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
 }
 
-// Over a plotting sweep (x = 0,001 ... 10 for the logarithm) all but a few
-// points are decided here.
+// Over a plotting sweep (x = 0,001 ... 10 for the logarithm), and for the
+// trigonometric functions over -1000 ... 1000 too, whose arguments are
+// reduced over many turns, all but a few points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
-  int decided = 0;
-  for (int i = 1; i <= 10000; i += MostLanes) {
-    ShortDecimal d[MostLanes];
-    for (int j = 0; j < MostLanes; ++j) {
-      d[j] = {F() == Function::Ln ? i + j : i + j - 5000, -3};
+  const bool trigonometric = F() != Function::Exp && F() != Function::Ln;
+  for (const int64_t scale : {int64_t{1}, int64_t{200}}) {
+    if (scale > 1 && !trigonometric) continue;
+    int decided = 0;
+    for (int i = 1; i <= 10000; i += MostLanes) {
+      ShortDecimal d[MostLanes];
+      for (int j = 0; j < MostLanes; ++j) {
+        d[j] = {(F() == Function::Ln ? i + j : i + j - 5000) * scale, -3};
+      }
+      DecimalColumn r;
+      const uint64_t taken =
+          decimal_maths::TryRoundedFunctions(Lanes(), F(), ColumnOf(d, MostLanes), MostLanes, r);
+      for (int j = 0; j < MostLanes && i + j <= 10000; ++j) decided += Taken(taken, j);
     }
-    DecimalColumn r;
-    const uint64_t taken =
-        decimal_maths::TryRoundedFunctions(Lanes(), F(), ColumnOf(d, MostLanes), MostLanes, r);
-    for (int j = 0; j < MostLanes && i + j <= 10000; ++j) decided += Taken(taken, j);
+    EXPECT_GT(decided, 9900) << "x up to " << 5 * scale;
   }
-  EXPECT_GT(decided, 9900);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
                          ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
+                                                              Function::Tg, Function::Ctg,
                                                               Function::Exp, Function::Ln),
                                             ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
