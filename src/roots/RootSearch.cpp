@@ -322,12 +322,38 @@ class RootSearch::ScanValues {
 Extended RootSearch::AnalysisFunc(Extended x) {
   if (budget_) budget_->Charge();
   ++evaluations_;
+  const bool compiled = compiled_ && compiled_->PreparedText() == AnalysisFormula;
+  if (!compiled) {
+    Extended value = 0;
+    if (!EvaluateFormula(SubstituteVariable(AnalysisFormula, 'x', x), value)) {
+      return std::numeric_limits<Extended>::quiet_NaN();
+    }
+    return value;
+  }
+  for (const KnownValue& known : known_) {
+    if (std::memcmp(&known.x, &x, 10) == 0) return known.value;
+  }
   Extended value = 0;
-  const bool evaluated = compiled_ && compiled_->PreparedText() == AnalysisFormula
-                             ? compiled_->Evaluate(x, value)
-                             : EvaluateFormula(SubstituteVariable(AnalysisFormula, 'x', x), value);
-  if (!evaluated) return std::numeric_limits<Extended>::quiet_NaN();
+  if (!compiled_->Evaluate(x, value)) value = std::numeric_limits<Extended>::quiet_NaN();
+  Remember(x, value);
   return value;
+}
+
+void RootSearch::Remember(Extended x, Extended value) {
+  known_[nextKnown_] = {x, value};
+  nextKnown_ = (nextKnown_ + 1) % known_.size();
+}
+
+std::array<RootSearch::KnownValue, 4> RootSearch::NoKnownValues() {
+  // The bits of this NaN are never those of an x that is evaluated.
+  std::array<KnownValue, 4> none;
+  none.fill({std::numeric_limits<Extended>::quiet_NaN(), 0});
+  return none;
+}
+
+void RootSearch::ForgetValues() {
+  known_ = NoKnownValues();
+  nextKnown_ = 0;
 }
 
 void RootSearch::Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
@@ -378,6 +404,7 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
   }
   compiled_ = &analysis_.Prepare(AnalysisFormula);
   AnalysisFormula = compiled_->PreparedText();
+  ForgetValues();
   const Extended xmin = TextToNumber(main.FieldText(Field::xme));
   const Extended xmax = TextToNumber(main.FieldText(Field::xmae));
   const Extended h = TextToNumber(cor.AnalysisText(AnalysisField::hv));
@@ -422,6 +449,10 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
                                   MessageKind::Warning);
           return;
         }
+        // The methods begin at the bracket's ends, whose values the scan
+        // has.
+        Remember(x1, f1v);
+        Remember(x2, f2v);
         if (!ProcessBracket({x1, x2, zero}, unit, main, cor)) return;
       }
     }

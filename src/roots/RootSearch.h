@@ -4,6 +4,7 @@
 // and the tests run the same search through PlotHost and AnalysisHost.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -72,6 +73,20 @@ class RootSearch {
   // is used while AnalysisFormula is its text.
   KeptFormula analysis_;
   CompiledFormula* compiled_ = nullptr;
+
+  // The last values of F that compiled_ gave (NaN where it did not
+  // evaluate), by the bits of x: bisection and chords take the same few
+  // points again and again (the chords five times a step, one of them new),
+  // and begin at the bracket's ends. Each call still counts and is charged.
+  struct KnownValue {
+    Extended x;
+    Extended value;
+  };
+  void Remember(Extended x, Extended value);
+  void ForgetValues();
+  static std::array<KnownValue, 4> NoKnownValues();
+  std::array<KnownValue, 4> known_ = NoKnownValues();
+  std::size_t nextKnown_ = 0;
 
   class ScanValues;
 
