@@ -47,8 +47,8 @@ namespace decimal_maths {
     return SumLanes(a, b, minusA, minusB, count, r);                                              \
   }                                                                                               \
   [[gnu::noinline]] TRACELON_TARGET uint64_t Outputs(                                             \
-      const OutputTerm& a, const OutputTerm* b, int count, uint64_t allowed, Extended* outputs) { \
-    return OutputLanes(a, b, count, allowed, outputs);                                            \
+      const OutputTerm* terms, int termCount, int count, uint64_t allowed, Extended* outputs) {   \
+    return OutputLanes(terms, termCount, count, allowed, outputs);                                \
   }
 
 namespace avx2 {
@@ -109,9 +109,10 @@ uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bo
   return (set == LaneSet::Avx512 ? avx512::Sums : avx2::Sums)(a, b, minusA, minusB, count, r);
 }
 
-uint64_t TryOutputs(LaneSet set, const OutputTerm& a, const OutputTerm* b, int count,
+uint64_t TryOutputs(LaneSet set, const OutputTerm* terms, int termCount, int count,
                     uint64_t allowed, Extended* outputs) {
-  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(a, b, count, allowed, outputs);
+  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(terms, termCount, count,
+                                                                    allowed, outputs);
 }
 
 }  // namespace decimal_maths

@@ -234,7 +234,7 @@ struct OutputTerm {
   bool minus = false;
   bool uniform = false;
 };
-uint64_t TryOutputs(LaneSet set, const OutputTerm& a, const OutputTerm* b, int count,
+uint64_t TryOutputs(LaneSet set, const OutputTerm* terms, int termCount, int count,
                     uint64_t allowed, Extended* outputs);
 
 }  // namespace tracelon::decimal_maths

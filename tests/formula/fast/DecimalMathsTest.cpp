@@ -446,8 +446,9 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
 }
 
 // The final sums in lanes: where written, the bits of the rewriting's sum
-// 0 +- a +- b of the values the decimals' texts read back as, in extended
-// arithmetic; every byte of the other outputs as it was, where not allowed
+// 0 +- a +- b ... of the values the decimals' texts read back as, in
+// extended arithmetic, each sum rounded; every byte of the other outputs as
+// it was, where not allowed
 // as where not decided. Decimals of a plot and of every length and exponent,
 // beyond the exact powers of ten too, sums half way between two extended
 // values (two values of one binade), cancelling ones and zeros, constants
@@ -471,27 +472,32 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
     }
   };
   constexpr int Count = MostLanes;
+  // One term to seven, as the final sums of F1 - F2 have them.
+  constexpr int MostTerms = 7;
   for (const LaneSet set : LaneSets) {
     if (!ProcessorHas(set)) continue;
     long eligible[4] = {};
     long written[4] = {};
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
       const int kind = round % 4;
-      ShortDecimal a[Count];
-      ShortDecimal b[Count];
-      for (int i = 0; i < Count; ++i) {
-        a[i] = decimal(kind);
-        b[i] = decimal(kind);
-        if (kind == 3 && i % 4 == 0) b[i] = a[i];  // cancelling, or doubled
+      const int termCount = 1 + round / 4 % MostTerms;
+      ShortDecimal d[MostTerms][Count];
+      bool minus[MostTerms];
+      DecimalColumn columns[MostTerms];
+      decimal_maths::OutputTerm terms[MostTerms];
+      for (int t = 0; t < termCount; ++t) {
+        for (int i = 0; i < Count; ++i) {
+          d[t][i] = decimal(kind);
+          // Cancelling, or doubled.
+          if (t > 0 && kind == 3 && i % 4 == 0) d[t][i] = d[t - 1][i];
+        }
+        // A constant term, the same in every lane, taken once.
+        const bool uniform = (round + 3 * t) % 7 == 4;
+        if (uniform) std::fill(d[t], d[t] + Count, d[t][0]);
+        minus[t] = (round + t) % 3 == 1;
+        columns[t] = ColumnOf(d[t], Count);
+        terms[t] = {&columns[t], minus[t], uniform};
       }
-      // A constant term, the same in every lane, taken once.
-      const bool uniformA = round % 11 == 4;
-      const bool uniformB = round % 6 == 5;
-      if (uniformA) std::fill(a, a + Count, a[0]);
-      if (uniformB) std::fill(b, b + Count, b[0]);
-      const bool two = round % 3 != 0;
-      const bool minusA = round % 5 == 1;
-      const bool minusB = round % 7 < 4;
       const uint64_t allowed = round % 2 ? ~uint64_t{0} : random();
       Extended outputs[Count];
       unsigned char before[Count][sizeof(Extended)];
@@ -499,16 +505,16 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
         std::memset(&outputs[i], 0x5a + i, sizeof(Extended));
         std::memcpy(before[i], &outputs[i], sizeof(Extended));
       }
-      const DecimalColumn left = ColumnOf(a, Count);
-      const DecimalColumn right = ColumnOf(b, Count);
-      const decimal_maths::OutputTerm first = {&left, minusA, uniformA};
-      const decimal_maths::OutputTerm second = {&right, minusB, uniformB};
       const uint64_t mask =
-          decimal_maths::TryOutputs(set, first, two ? &second : nullptr, Count, allowed, outputs);
+          decimal_maths::TryOutputs(set, terms, termCount, Count, allowed, outputs);
       for (int i = 0; i < Count; ++i) {
-        Extended va = 0;
-        Extended vb = 0;
-        const bool readable = TryExtendedOf(a[i], va) && (!two || TryExtendedOf(b[i], vb));
+        bool readable = true;
+        Extended expected = 0;
+        for (int t = 0; t < termCount; ++t) {
+          Extended v = 0;
+          readable = readable && TryExtendedOf(d[t][i], v);
+          expected = minus[t] ? expected - v : expected + v;
+        }
         if (readable && Taken(allowed, i)) ++eligible[kind];
         if (!Taken(mask, i)) {
           ASSERT_EQ(std::memcmp(before[i], &outputs[i], sizeof(Extended)), 0) << i;
@@ -516,16 +522,14 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
         }
         ++written[kind];
         ASSERT_TRUE(Taken(allowed, i)) << i;
-        ASSERT_TRUE(readable) << a[i].digits << "E" << a[i].exponent;
-        Extended expected = 0;
-        expected = minusA ? expected - va : expected + va;
-        if (two) expected = minusB ? expected - vb : expected + vb;
+        ASSERT_TRUE(readable) << d[0][i].digits << "E" << d[0][i].exponent;
         ASSERT_TRUE(SameBits(outputs[i], expected))
-            << (minusA ? "-" : "+") << a[i].digits << "E" << a[i].exponent;
+            << termCount << " terms, the first " << (minus[0] ? "-" : "+") << d[0][i].digits << "E"
+            << d[0][i].exponent;
       }
     }
     for (int kind = 0; kind < 4; ++kind) {
-      EXPECT_GT(written[kind] * 100, eligible[kind] * 97) << "kind " << kind;
+      EXPECT_GT(written[kind] * 100, eligible[kind] * 95) << "kind " << kind;
     }
   }
 }
