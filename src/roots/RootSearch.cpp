@@ -283,10 +283,16 @@ class RootSearch::ScanValues {
       std::fill(&evaluated_[begin], &evaluated_[end], false);
       return;
     }
+    // From the sign and exponent field: magnitudes from 2^-6000 to 2^6000
+    // lie well within those whose products SignsDiffer leaves alone.
     for (std::size_t i = begin; i < end; ++i) {
       if (!evaluated_[i]) continue;
-      const Extended magnitude = std::fabs(values_[i]);
-      if (magnitude > 1e-2000L && magnitude < 1e2000L) signs_[i] = values_[i] < 0 ? Minus : Plus;
+      uint16_t field = 0;
+      std::memcpy(&field, reinterpret_cast<const char*>(&values_[i]) + 8, 2);
+      const unsigned exponent = field & 0x7fff;
+      if (exponent > 16383 - 6000 && exponent < 16383 + 6000) {
+        signs_[i] = (field & 0x8000) != 0 ? Minus : Plus;
+      }
     }
   }
 
