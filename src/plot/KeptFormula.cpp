@@ -15,7 +15,7 @@ CompiledFormula& KeptFormula::Prepare(const std::string& typed) {
 }
 
 std::vector<CompiledFormula>& KeptFormula::Copies(std::size_t count) {
-  while (copies_.size() < count) copies_.push_back(*formula_);
+  while (formula_ && copies_.size() < count) copies_.push_back(*formula_);
   return copies_;
 }
 

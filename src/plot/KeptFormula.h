@@ -21,6 +21,7 @@ class KeptFormula {
 
   // At least `count` copies of the formula last prepared, one for each
   // thread that evaluates it beside the caller's; made once for the formula.
+  // None where no formula is kept.
   std::vector<CompiledFormula>& Copies(std::size_t count);
 
  private:
