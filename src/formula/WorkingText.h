@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formula/FormulaFunctions.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
@@ -110,5 +112,65 @@ class WorkingText {
   Node head_ = 0;
   Node tail_ = 0;
 };
+
+// What the reading of a formula notes of a group's own text: a function name
+// (its index in FormulaFunctions) where it begins, a "^", a "*" or "/".
+struct TextItem {
+  enum : std::uint8_t { Power = 100, Product = 101 };
+  std::uint8_t kind;
+  WorkingText::Node node;
+};
+
+// Reads the text of `work` (made from `text`) once from left to right, as the
+// rewriting takes it: notes the items of each group, and evaluates each
+// parenthesised group when its ")" is reached, or, for the groups left open,
+// at the end of the text, where their ")" is supplied, innermost first:
+// close(open, close, items) with the group's "(" and ")" and the items noted
+// in it, which then go. open(depth) for each "(", the number of groups it
+// stands in. False as soon as open or close returns false.
+template <typename Open, typename Close>
+bool ReadGroups(const std::string& text, WorkingText& work, std::vector<TextItem>& items, Open open,
+                Close close) {
+  struct Group {
+    WorkingText::Node open;  // its "("
+    std::size_t firstItem;   // its items follow those of the enclosing text
+  };
+  std::vector<Group> groups;  // the open ones, innermost last
+  const auto closeGroup = [&](WorkingText::Node at) {
+    const Group group = groups.back();
+    groups.pop_back();
+    const std::span<const TextItem> own(items.data() + group.firstItem,
+                                        items.size() - group.firstItem);
+    if (!close(group.open, at, own)) return false;
+    items.resize(group.firstItem);
+    return true;
+  };
+  const auto size = static_cast<WorkingText::Node>(text.size());
+  for (WorkingText::Node i = 0; i < size; ++i) {
+    const char c = text[i];
+    if (c == '(') {
+      if (!open(groups.size())) return false;
+      groups.push_back({i, items.size()});
+    } else if (c == ')' && !groups.empty()) {
+      if (!closeGroup(i)) return false;
+    } else if (c == '^') {
+      items.push_back({TextItem::Power, i});
+    } else if (c == '*' || c == '/') {
+      items.push_back({TextItem::Product, i});
+    } else if (c >= 'a' && c <= 'z') {
+      // The names that begin here.
+      for (std::size_t index = 0; index < FormulaFunctions.size(); ++index) {
+        const std::string_view name = FormulaFunctions[index].name;
+        if (text[i] == name[0] && text.compare(i, name.size(), name) == 0) {
+          items.push_back({static_cast<std::uint8_t>(index), i});
+        }
+      }
+    }
+  }
+  while (!groups.empty()) {
+    if (!closeGroup(work.InsertCharacter(work.Tail(), ')'))) return false;
+  }
+  return true;
+}
 
 }  // namespace tracelon

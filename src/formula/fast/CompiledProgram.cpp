@@ -27,16 +27,7 @@ bool IsNumberCharacter(char c) {
 bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
 using Node = WorkingText::Node;
-
-// What the reading notes of a group's own text, as EvaluateFormula does: a
-// function name (its index in FormulaFunctions) where it begins, a "^", a
-// "*" or "/".
-enum : uint8_t { PowerItem = 100, ProductItem = 101 };
-
-struct Item {
-  uint8_t kind;
-  Node node;
-};
+using Item = TextItem;
 
 // Runs the rewriting of EvaluateFormula over a working text in which every
 // marked number is a slot, emitting an operation wherever the rewriting
@@ -52,59 +43,29 @@ class Compiler {
     if (!ToSlots(prepared, text)) return false;
     WorkingText work(text);
     std::vector<Item> items;
-    std::vector<Group> groups;  // the open ones, innermost last
-    // Evaluates the innermost open group, closed by `close`, and puts its
-    // slot in its place; false where the rewriting stops in it.
-    auto closeGroup = [&](Node close) {
-      const Group group = groups.back();
-      groups.pop_back();
+    // The rewriting's recursion would go deeper than the program takes.
+    const auto open = [&](std::size_t depth) {
+      if (depth < static_cast<std::size_t>(MaxCompiledDepth)) return true;
+      unsupported_ = true;
+      return false;
+    };
+    // Each group evaluated at its ")", its slot put in its place; false
+    // where the rewriting stops in it.
+    const auto close = [&](Node openNode, Node closeNode, std::span<const Item> own) {
       int32_t slot = 0;
-      const std::span<const Item> own(items.data() + group.firstItem,
-                                      items.size() - group.firstItem);
-      if (!EvaluateGroup(work, group.open, close, own, false, slot)) return false;
-      items.resize(group.firstItem);
-      const Node after = work.Next(close);
-      work.Remove(group.open, close);
+      if (!EvaluateGroup(work, openNode, closeNode, own, false, slot)) return false;
+      const Node after = work.Next(closeNode);
+      work.Remove(openNode, closeNode);
       work.PutResult(after, SlotText(slot));
       return true;
     };
-    const auto size = static_cast<Node>(text.size());
-    for (Node i = 0; i < size; ++i) {
-      const char c = text[i];
-      if (c == '(') {
-        // The rewriting's recursion would go deeper than the program takes.
-        if (groups.size() >= static_cast<std::size_t>(MaxCompiledDepth)) return false;
-        groups.push_back({i, items.size()});
-      } else if (c == ')' && !groups.empty()) {
-        if (!closeGroup(i)) return !unsupported_;
-      } else if (c == '^') {
-        items.push_back({PowerItem, i});
-      } else if (c == '*' || c == '/') {
-        items.push_back({ProductItem, i});
-      } else if (c >= 'a' && c <= 'z') {
-        for (std::size_t index = 0; index < FormulaFunctions.size(); ++index) {
-          const std::string_view name = FormulaFunctions[index].name;
-          if (text.compare(i, name.size(), name) == 0) {
-            items.push_back({static_cast<uint8_t>(index), i});
-          }
-        }
-      }
-    }
-    // Groups left open are closed at the end of the text, innermost first.
-    while (!groups.empty()) {
-      if (!closeGroup(work.InsertCharacter(work.Tail(), ')'))) return !unsupported_;
-    }
+    if (!ReadGroups(text, work, items, open, close)) return !unsupported_;
     int32_t unused = 0;
     EvaluateGroup(work, work.Head(), work.Tail(), items, true, unused);
     return !unsupported_;
   }
 
  private:
-  struct Group {
-    Node open;              // its "("
-    std::size_t firstItem;  // its items follow those of the enclosing text
-  };
-
   struct Operand {
     bool read = false;  // false: the text there is not a number, for every x
     int32_t slot = 0;
@@ -237,7 +198,7 @@ class Compiler {
       }
     }
     // Powers, then products and quotients, each from the left.
-    for (const uint8_t kind : {uint8_t{PowerItem}, uint8_t{ProductItem}}) {
+    for (const uint8_t kind : {uint8_t{Item::Power}, uint8_t{Item::Product}}) {
       for (const Item& item : items) {
         if (item.kind != kind || !work.Alive(item.node)) continue;
         const Operand right = Take(work, item.node, end, true);
@@ -245,7 +206,7 @@ class Compiler {
         const Operand left = Take(work, item.node, begin, false);
         if (!left.read) return Fail();
         CompiledOpCode code = CompiledOpCode::Power;
-        if (kind == ProductItem) {
+        if (kind == Item::Product) {
           code =
               work.Character(item.node) == '*' ? CompiledOpCode::Multiply : CompiledOpCode::Divide;
         }
