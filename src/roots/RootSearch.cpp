@@ -337,7 +337,7 @@ Extended RootSearch::AnalysisFunc(Extended x) {
     return value;
   }
   for (const KnownValue& known : known_) {
-    if (std::memcmp(&known.x, &x, 10) == 0) return known.value;
+    if (known.known && std::memcmp(&known.x, &x, 10) == 0) return known.value;
   }
   Extended value = 0;
   if (!compiled_->Evaluate(x, value)) value = std::numeric_limits<Extended>::quiet_NaN();
@@ -346,19 +346,12 @@ Extended RootSearch::AnalysisFunc(Extended x) {
 }
 
 void RootSearch::Remember(Extended x, Extended value) {
-  known_[nextKnown_] = {x, value};
+  known_[nextKnown_] = {x, value, true};
   nextKnown_ = (nextKnown_ + 1) % known_.size();
 }
 
-std::array<RootSearch::KnownValue, 4> RootSearch::NoKnownValues() {
-  // The bits of this NaN are never those of an x that is evaluated.
-  std::array<KnownValue, 4> none;
-  none.fill({std::numeric_limits<Extended>::quiet_NaN(), 0});
-  return none;
-}
-
 void RootSearch::ForgetValues() {
-  known_ = NoKnownValues();
+  known_ = {};
   nextKnown_ = 0;
 }
 
@@ -408,6 +401,7 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
     messages.ShowMessageBox(MissingData, MessageKind::Warning);
     return;
   }
+  compiled_ = nullptr;  // while the kept formula may be prepared anew
   compiled_ = &analysis_.Prepare(AnalysisFormula);
   AnalysisFormula = compiled_->PreparedText();
   ForgetValues();

@@ -79,13 +79,13 @@ class RootSearch {
   // points again and again (the chords five times a step, one of them new),
   // and begin at the bracket's ends. Each call still counts and is charged.
   struct KnownValue {
-    Extended x;
-    Extended value;
+    Extended x = 0;
+    Extended value = 0;
+    bool known = false;
   };
   void Remember(Extended x, Extended value);
   void ForgetValues();
-  static std::array<KnownValue, 4> NoKnownValues();
-  std::array<KnownValue, 4> known_ = NoKnownValues();
+  std::array<KnownValue, 4> known_{};
   std::size_t nextKnown_ = 0;
 
   class ScanValues;
