@@ -1,21 +1,31 @@
 // The cost of one point of a curve, substitution and evaluation, for a few
 // typical formulas over x = -10 ... 10 with step 0,001, by the rewriting and
-// by the compiled formula, beside muparser evaluating the same formulas at
-// the same points: the compiled formula takes them all at once, muparser one
-// at a time and in its bulk way on one thread, each of these five times over,
-// the fastest repetition counting. After the usual table the run
+// by the compiled formula, beside its peers evaluating the same formulas at
+// the same points: muparser, GNU libmatheval and the formulas written as C++
+// functions over double (native). The compiled formula takes them all at
+// once, muparser one at a time and in its bulk way on one thread, libmatheval
+// and the native functions one at a time; each but the rewriting five times
+// over, the fastest repetition counting. After the usual table the run
 // prints the time per point of each, then one line per formula
 // "ratio<TAB>FORMULA<TAB>R" (compiled time per point over muparser's faster
-// way), "geomean<TAB>R" over the formulas, and
+// way), "geomean<TAB>R" over the formulas, "native-geomean<TAB>R" and
+// "matheval-geomean<TAB>R" (the geometric means of compiled over the native
+// functions and over libmatheval), and
 // "draw<TAB>MS", the time of one whole draw command with the design fields and
 // F1 sin(x)+cos(x), F2 x*x-2; then for each formula "scan<TAB>FORMULA<TAB>NS"
 // twice, the root search's scan of the formula against 0 per point on one
 // thread and on all the kept workers, and "roots<TAB>MS", one whole search of
 // F1 sin(10*x)+cos(3*x), F2 0,1*x over x = -1000 ... 1000 with h 0,0005, the
-// plot up to date.
+// plot up to date; "prepare<TAB>CHARACTERS<TAB>MS", the preparation of
+// formulas of 7 500, 15 000 and 30 000 characters, and "long<TAB>MS", one draw
+// command with the design fields whose F1 is the 30 000 characters of
+// "sin(x)+" repeated, F2 empty.
 #include <benchmark/benchmark.h>
 
 #include <muParser.h>
+#ifdef TRACELON_MATHEVAL
+#include <matheval.h>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -47,15 +57,43 @@ namespace {
 
 using tracelon::Extended;
 
+// The sum of a formula written as a C++ function over double at every point,
+// the function inlined into the loop.
+template <typename Formula>
+double NativeSum(const std::vector<double>& xs, Formula formula) {
+  double sum = 0;
+  for (double x : xs) sum += formula(x);
+  return sum;
+}
+
 struct BenchFormula {
   const char* tracelon;  // as typed, with "," as the decimal separator
   const char* muparser;
+  const char* matheval;
+  double (*native)(const std::vector<double>& xs);  // the sum over xs
 };
 
 const BenchFormula Formulas[] = {
-    {"sin(x)+cos(x)", "sin(x)+cos(x)"},      {"x*x-2", "x*x-2"},
-    {"sin(x)+2,5*x^2", "sin(x)+2.5*x^2"},    {"exp(x)/(1+x^2)", "exp(x)/(1+x^2)"},
-    {"|x-1|*ln(x+11)", "abs(x-1)*ln(x+11)"},
+    {"sin(x)+cos(x)", "sin(x)+cos(x)", "sin(x)+cos(x)",
+     [](const std::vector<double>& xs) {
+       return NativeSum(xs, [](double x) { return std::sin(x) + std::cos(x); });
+     }},
+    {"x*x-2", "x*x-2", "x*x-2",
+     [](const std::vector<double>& xs) {
+       return NativeSum(xs, [](double x) { return x * x - 2; });
+     }},
+    {"sin(x)+2,5*x^2", "sin(x)+2.5*x^2", "sin(x)+2.5*x^2",
+     [](const std::vector<double>& xs) {
+       return NativeSum(xs, [](double x) { return std::sin(x) + 2.5 * (x * x); });
+     }},
+    {"exp(x)/(1+x^2)", "exp(x)/(1+x^2)", "exp(x)/(1+x^2)",
+     [](const std::vector<double>& xs) {
+       return NativeSum(xs, [](double x) { return std::exp(x) / (1 + x * x); });
+     }},
+    {"|x-1|*ln(x+11)", "abs(x-1)*ln(x+11)", "abs(x-1)*log(x+11)",
+     [](const std::vector<double>& xs) {
+       return NativeSum(xs, [](double x) { return std::fabs(x - 1) * std::log(x + 11); });
+     }},
 };
 
 // x = -10, -9,999, ..., 10: 20001 points.
@@ -170,7 +208,37 @@ void MuparserBulk(benchmark::State& state, const BenchFormula* formula) {
   SetPerPoint(state);
 }
 
-// The compiled formula and muparser are timed several times over, each
+// The formula as a C++ function over double, inlined, one point after the
+// other.
+void NativePoints(benchmark::State& state, const BenchFormula* formula) {
+  std::vector<double> xs;
+  for (Extended point : Points()) xs.push_back(static_cast<double>(point));
+  for (auto _ : state) benchmark::DoNotOptimize(formula->native(xs));
+  SetPerPoint(state);
+}
+
+#ifdef TRACELON_MATHEVAL
+// GNU libmatheval, one point at a time.
+void MathevalPoints(benchmark::State& state, const BenchFormula* formula) {
+  std::string text = formula->matheval;
+  void* evaluator = evaluator_create(text.data());
+  if (evaluator == nullptr) {
+    state.SkipWithError("libmatheval does not read the formula");
+    return;
+  }
+  std::vector<double> xs;
+  for (Extended point : Points()) xs.push_back(static_cast<double>(point));
+  for (auto _ : state) {
+    double sum = 0;
+    for (double x : xs) sum += evaluator_evaluate_x(evaluator, x);
+    benchmark::DoNotOptimize(sum);
+  }
+  evaluator_destroy(evaluator);
+  SetPerPoint(state);
+}
+#endif
+
+// The compiled formula and its peers are timed several times over, each
 // repetition as long as the others: on a busy machine the fastest is the one
 // least disturbed, and the ratios compare the fastest of each.
 constexpr int Repetitions = 5;
@@ -200,30 +268,48 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary() const {
-    std::printf("\n%-18s %16s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt", "compiled ns/pt",
-                "muparser ns/pt", "muparser bulk", "ratio");
+    std::printf("\n%-18s %16s %16s %16s %16s %16s %16s %8s\n", "formula", "rewriting ns/pt",
+                "compiled ns/pt", "muparser ns/pt", "muparser bulk", "matheval ns/pt",
+                "native ns/pt", "ratio");
     for (const BenchFormula& formula : Formulas) {
       const double ours = Find("tracelon/", formula);
       const double compiled = Find("compiled/", formula);
-      std::printf("%-18s %16.1f %16.1f %16.1f %16.1f %8.2f\n", formula.tracelon, ours, compiled,
-                  Find("muparser/", formula), Find("muparser-bulk/", formula),
+      std::printf("%-18s %16.1f %16.1f %16.1f %16.1f %16.1f %16.1f %8.2f\n", formula.tracelon, ours,
+                  compiled, Find("muparser/", formula), Find("muparser-bulk/", formula),
+                  Find("matheval/", formula), Find("native/", formula),
                   compiled / Muparser(formula));
     }
     std::printf("\n");
-    double logSum = 0;
-    int count = 0;
     for (const BenchFormula& formula : Formulas) {
-      const double ratio = Find("compiled/", formula) / Muparser(formula);
-      std::printf("ratio\t%s\t%.3f\n", formula.tracelon, ratio);
-      if (ratio > 0 && std::isfinite(ratio)) {
-        logSum += std::log(ratio);
-        ++count;
-      }
+      std::printf("ratio\t%s\t%.3f\n", formula.tracelon,
+                  Find("compiled/", formula) / Muparser(formula));
     }
-    std::printf("geomean\t%.3f\n", count == 0 ? 0.0 : std::exp(logSum / count));
+    std::printf("geomean\t%.3f\n",
+                GeometricMean([&](const BenchFormula& formula) { return Muparser(formula); }));
+    std::printf("native-geomean\t%.3f\n", GeometricMean([&](const BenchFormula& formula) {
+                  return Find("native/", formula);
+                }));
+    std::printf("matheval-geomean\t%.3f\n", GeometricMean([&](const BenchFormula& formula) {
+                  return Find("matheval/", formula);
+                }));
   }
 
  private:
+  // The geometric mean over the formulas of the compiled time per point over
+  // the peer's; NaN where the peer did not run.
+  template <typename Peer>
+  double GeometricMean(Peer peer) const {
+    double logSum = 0;
+    int count = 0;
+    for (const BenchFormula& formula : Formulas) {
+      const double ratio = Find("compiled/", formula) / peer(formula);
+      if (!(ratio > 0 && std::isfinite(ratio))) return std::nan("");
+      logSum += std::log(ratio);
+      ++count;
+    }
+    return std::exp(logSum / count);
+  }
+
   // muparser's time per point, the faster of its two ways.
   double Muparser(const BenchFormula& formula) const {
     const double single = Find("muparser/", formula);
@@ -293,6 +379,45 @@ double SearchMilliseconds(const char* f1, const char* f2, const char* from, cons
   return fastest;
 }
 
+// `unit` (which ends in a sign) repeated, then more signs and an "x": exactly
+// `length` characters.
+std::string LongFormula(const std::string& unit, std::size_t length) {
+  std::string text;
+  while (text.size() + unit.size() < length) text += unit;
+  return text + std::string(length - text.size() - 1, '+') + "x";
+}
+
+// The median of `runs` timings of `work`, in ms.
+template <typename Work>
+double MedianMilliseconds(int runs, Work work) {
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The preparation of long formulas of every kind of step, and a long formula
+// plotted at the design step on the workers.
+void PrintLongFormulaFigures() {
+  tracelon::SetDecimalSeparator(',');
+  for (const std::size_t length : {7500, 15000, 30000}) {
+    const std::string text = LongFormula("sin(x)+cos(x)*x^2-|x|/3+", length);
+    std::printf("prepare\t%zu\t%.1f\n", length, MedianMilliseconds(5, [&] {
+                  benchmark::DoNotOptimize(tracelon::CompiledFormula::Prepare(text));
+                }));
+  }
+  tracelon::DesignDraw draw;
+  draw.fields.SetText(tracelon::Field::fni, LongFormula("sin(x)+", 30000));
+  draw.fields.SetText(tracelon::Field::fni1, "");
+  std::printf("long\t%.1f\n", MedianMilliseconds(3, [&] { draw.Run(); }));
+}
+
 void PrintSearchFigures() {
   using Way = tracelon::RootSearch::ScanWay;
   for (const BenchFormula& formula : Formulas) {
@@ -320,10 +445,12 @@ int main(int argc, char** argv) {
     bool repeated;
   };
   const Way ways[] = {
-      {"tracelon/", TracelonPoints, false},
-      {"compiled/", CompiledPoints, true},
-      {"muparser/", MuparserPoints, true},
-      {"muparser-bulk/", MuparserBulk, true},
+      {"tracelon/", TracelonPoints, false}, {"compiled/", CompiledPoints, true},
+      {"muparser/", MuparserPoints, true},  {"muparser-bulk/", MuparserBulk, true},
+#ifdef TRACELON_MATHEVAL
+      {"matheval/", MathevalPoints, true},
+#endif
+      {"native/", NativePoints, true},
   };
   for (const BenchFormula& formula : Formulas) {
     for (const Way& way : ways) {
@@ -347,6 +474,7 @@ int main(int argc, char** argv) {
     tracelon::HeadlessGui gui;  // the axis labels are drawn with QtGui
     std::printf("draw\t%.3f\n", DrawCommandMilliseconds());
     PrintSearchFigures();
+    PrintLongFormulaFigures();
   }
   benchmark::Shutdown();
   return 0;

@@ -6,7 +6,10 @@
 // failure), the class of a failure; and the evaluation of many points at once
 // with them, and with a run of twenty neighbouring points. Texts too long or
 // too deep for the compiled path are compared too: it hands them to the
-// rewriting, and nothing may change on the way.
+// rewriting, and nothing may change on the way. Beside the formula, the
+// points of a curve and a scan from x with that step, made many at a time,
+// must be the additions one by one, and the lanes' pixels of them and of
+// their values those of Round.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +18,14 @@
 #include <cstring>
 #include <string>
 
+#include <vector>
+
 #include "FormulaDifferential.h"
 #include "numeric/Failures.h"
+#include "numeric/Maths.h"
 #include "numeric/NumericText.h"
+#include "plot/PointLanes.h"
+#include "plot/StepSequence.h"
 
 namespace {
 
@@ -36,6 +44,63 @@ void Compare(const std::string& typed, const std::string& prepared,
                typed.c_str(), prepared.c_str(), tracelon::NumberToText(x).c_str(),
                Describe(expected).c_str(), Describe(actual).c_str());
   std::abort();
+}
+
+// The points after x with the step, as the draw command (ending after the
+// first beyond the bound) and the scan (ending before the first that reaches
+// it, each sum checked) make them: StepSequence against adding one by one.
+void CompareSteps(Extended x, Extended step) {
+  using tracelon::StepSequence;
+  constexpr std::size_t Most = 300;
+  const Extended bound = x + step * 200;
+  for (const bool scan : {false, true}) {
+    const auto end = scan ? StepSequence::End::BeforeReaching : StepSequence::End::AfterBeyond;
+    std::vector<Extended> added;
+    bool failed = false;
+    for (Extended point = x; added.size() < Most;) {
+      try {
+        point = scan ? tracelon::Add(point, step) : point + step;
+      } catch (const tracelon::EOverflow&) {
+        failed = true;
+        break;
+      }
+      if (!scan) added.push_back(point);
+      if (scan ? !(point < bound) : point > bound) break;
+      if (scan) added.push_back(point);
+    }
+    StepSequence sequence(x, step, bound, end, scan);
+    Extended made[Most];
+    const std::size_t count = sequence.Next(made, Most);
+    bool same = count == added.size() && (sequence.Failure() != nullptr) == failed;
+    for (std::size_t i = 0; same && i < count; ++i) same = SameBits(made[i], added[i]);
+    if (same) continue;
+    std::fprintf(stderr, "points from %s by %s (%s): %zu made, %zu added one by one\n",
+                 tracelon::NumberToText(x).c_str(), tracelon::NumberToText(step).c_str(),
+                 scan ? "scan" : "curve", count, added.size());
+    std::abort();
+  }
+}
+
+// The lanes' pixel positions of values against Round(v * scale) + origin.
+void ComparePlaces(const Extended* values, std::size_t count, double scale) {
+  for (const bool negate : {false, true}) {
+    std::vector<int64_t> positions(count);
+    tracelon::point_lanes::Place(values, count, scale, negate, 280, positions.data());
+    for (std::size_t i = 0; i < count; ++i) {
+      if (positions[i] == tracelon::point_lanes::NotPlaced) continue;
+      bool same = false;
+      try {
+        const Extended product = values[i] * static_cast<Extended>(scale);
+        same = tracelon::Round(negate ? -product : product) + 280 == positions[i];
+      } catch (const tracelon::EInvalidOp&) {
+      }
+      if (same) continue;
+      std::fprintf(stderr, "the pixel of %s at scale %g%s: %lld\n",
+                   tracelon::NumberToText(values[i]).c_str(), scale, negate ? " negated" : "",
+                   static_cast<long long>(positions[i]));
+      std::abort();
+    }
+  }
 }
 
 }  // namespace
@@ -111,9 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // vectors of lanes, with their shared table lookups, are compared too. Only
   // for texts the compiled path takes and short enough that the rewriting of
   // twenty points stays quick.
+  const Extended step = (mode >> 2) == 0 ? 0.001L : static_cast<Extended>(mode >> 2) / 64;
+  if (std::isfinite(x)) CompareSteps(x, step);
   if (!everyPoint || typed.size() > 4096 || !std::isfinite(x)) return 0;
   constexpr std::size_t Run = 20;
-  const Extended step = (mode >> 2) == 0 ? 0.001L : static_cast<Extended>(mode >> 2) / 64;
   Extended run[Run];
   run[0] = x;
   for (std::size_t i = 1; i < Run; ++i) run[i] = run[i - 1] + step;
@@ -136,5 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  Describe(expected).c_str(), runEvaluated[i] ? "evaluated" : "not evaluated");
     std::abort();
   }
+  // Their pixels, at a scale the input chooses, x's and the values'.
+  const double scales[] = {28, 30, 1e6, 0x1p52};
+  const double scale = scales[(mode >> 2) & 3];
+  ComparePlaces(run, Run, scale);
+  ComparePlaces(runOutputs, Run, scale);
   return 0;
 }

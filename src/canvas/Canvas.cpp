@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QString>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -209,6 +210,23 @@ void Canvas::LineTo(int64_t x, int64_t y) {
   // q(i) = floor((2 i b + a) / (2 a)) along the minor one, a and b being the
   // lengths along the two axes: the pixels of the Bresenham line, the end
   // point left out. Only the i whose pixel lies in the box are visited.
+  const auto inside = [](int64_t px, int64_t py) {
+    return static_cast<uint64_t>(px) < Width && static_cast<uint64_t>(py) < Height;
+  };
+  if (inside(x0, y0) && inside(x, y)) {
+    // Nothing to clip: pixel 0 of the line is its start, with the error term
+    // at a.
+    const int64_t ldx = x - x0;
+    const int64_t ldy = y - y0;
+    const bool major = std::abs(ldx) >= std::abs(ldy);
+    const int64_t a = std::abs(major ? ldx : ldy);
+    if (a == 0) return;
+    const int64_t b = std::abs(major ? ldy : ldx);
+    DrawSpan<int64_t>(pixels_.data(), pen_, major ? x0 : y0, major ? y0 : x0,
+                      (major ? ldx : ldy) < 0 ? -1 : 1, (major ? ldy : ldx) < 0 ? -1 : 1, a, 2 * b,
+                      2 * a, a, major);
+    return;
+  }
   const Wide dx = Wide{x} - x0;
   const Wide dy = Wide{y} - y0;
   const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
@@ -268,6 +286,21 @@ void Canvas::LineTo(int64_t x, int64_t y) {
 void Canvas::SetPixel(int64_t x, int64_t y, Colour colour) {
   if (x < 0 || x >= Width || y < 0 || y >= Height) return;
   pixels_[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)] = colour & 0xFFFFFF;
+}
+
+void Canvas::SetPixels(const int64_t* xs, const int64_t* ys, std::size_t count, Colour colour) {
+  colour &= 0xFFFFFF;
+  Colour* pixels = pixels_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Both inside the box, as unsigned numbers below its sides.
+    const auto x = static_cast<uint64_t>(xs[i]);
+    const auto y = static_cast<uint64_t>(ys[i]);
+    if (x < Width && y < Height) pixels[y * Width + x] = colour;
+  }
+}
+
+void Canvas::LinesTo(const int64_t* xs, const int64_t* ys, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) LineTo(xs[i], ys[i]);
 }
 
 void Canvas::Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2) {

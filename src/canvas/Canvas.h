@@ -3,6 +3,7 @@
 // coordinates may be passed; what falls outside the box is clipped.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,6 +46,10 @@ class Canvas {
   // not drawn; (x, y) becomes the pen position.
   void LineTo(int64_t x, int64_t y);
   void SetPixel(int64_t x, int64_t y, Colour colour);
+  // SetPixel(xs[i], ys[i], colour), and LineTo(xs[i], ys[i]), for each i
+  // below count in order: the points of a curve handed over many at once.
+  void SetPixels(const int64_t* xs, const int64_t* ys, std::size_t count, Colour colour);
+  void LinesTo(const int64_t* xs, const int64_t* ys, std::size_t count);
   // Fills columns x1 ... x2 - 1 and rows y1 ... y2 - 1 with the brush colour
   // and draws the border pixels of that area in the pen colour.
   void Rectangle(int64_t x1, int64_t y1, int64_t x2, int64_t y2);

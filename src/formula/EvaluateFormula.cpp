@@ -23,19 +23,7 @@ namespace {
 
 using Node = WorkingText::Node;
 
-// What the reading notes of a group's own text: a function name (its index
-// in FormulaFunctions) where it begins, a "^", a "*" or "/".
-enum : std::uint8_t { PowerItem = 100, ProductItem = 101 };
-
-struct Item {
-  std::uint8_t kind;
-  Node node;
-};
-
-struct Group {
-  Node open;              // its "("
-  std::size_t firstItem;  // its items follow those of the enclosing text
-};
+using Item = TextItem;
 
 // The passes of EvaluateFormula after the groups, on the text between begin
 // and end. The output is written only by the final sum.
@@ -62,7 +50,7 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
 
   // Powers, from the left.
   for (const Item& item : items) {
-    if (item.kind != PowerItem || !work.Alive(item.node)) continue;
+    if (item.kind != Item::Power || !work.Alive(item.node)) continue;
     Extended exponent = 0;
     Extended base = 0;
     if (!work.TakeRightOperand(item.node, end, exponent)) return false;
@@ -75,7 +63,7 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
 
   // Products and quotients, from the left.
   for (const Item& item : items) {
-    if (item.kind != ProductItem || !work.Alive(item.node)) continue;
+    if (item.kind != Item::Product || !work.Alive(item.node)) continue;
     Extended right = 0;
     Extended left = 0;
     if (!work.TakeRightOperand(item.node, end, right)) return false;
@@ -113,60 +101,23 @@ bool EvaluateGroupText(WorkingText& work, Node begin, Node end, std::span<const 
   }
 }
 
-// The names that begin at text[i].
-template <typename Notice>
-void NoticeNames(const std::string& text, std::size_t i, Notice notice) {
-  for (std::size_t index = 0; index < FormulaFunctions.size(); ++index) {
-    const std::string_view name = FormulaFunctions[index].name;
-    if (text[i] == name[0] && text.compare(i, name.size(), name) == 0) {
-      notice(index);
-    }
-  }
-}
-
 }  // namespace
 
 bool EvaluateFormula(const std::string& text, Extended& output) {
   WorkingText work(text);
   std::vector<Item> items;
-  std::vector<Group> groups;  // the open ones, innermost last
-
-  // Evaluates the innermost open group, closed by `close`, and puts its
-  // value in its place.
-  auto closeGroup = [&](Node close) {
-    const Group group = groups.back();
-    groups.pop_back();
+  // Each group evaluated at its ")", its value put in its place.
+  const auto closeGroup = [&](Node open, Node close, std::span<const Item> own) {
     Extended value = 0;
-    const std::span<const Item> own(items.data() + group.firstItem, items.size() - group.firstItem);
-    if (!EvaluateGroupText(work, group.open, close, own, value)) return false;
-    items.resize(group.firstItem);
+    if (!EvaluateGroupText(work, open, close, own, value)) return false;
     const Node after = work.Next(close);
-    work.Remove(group.open, close);
+    work.Remove(open, close);
     work.PutResult(after, value);
     return true;
   };
-
-  const auto size = static_cast<Node>(text.size());
-  for (Node i = 0; i < size; ++i) {
-    const char c = text[i];
-    if (c == '(') {
-      groups.push_back({i, items.size()});
-    } else if (c == ')' && !groups.empty()) {
-      if (!closeGroup(i)) return false;
-    } else if (c == '^') {
-      items.push_back({PowerItem, i});
-    } else if (c == '*' || c == '/') {
-      items.push_back({ProductItem, i});
-    } else if (c >= 'a' && c <= 'z') {
-      NoticeNames(text, i, [&](std::size_t index) {
-        items.push_back({static_cast<std::uint8_t>(index), i});
-      });
-    }
-  }
-  // Groups left open are closed at the end of the text, innermost first.
-  while (!groups.empty()) {
-    if (!closeGroup(work.InsertCharacter(work.Tail(), ')'))) return false;
-  }
+  if (!ReadGroups(
+          text, work, items, [](std::size_t) { return true; }, closeGroup))
+    return false;
   return EvaluateGroupText(work, work.Head(), work.Tail(), items, output);
 }
 

@@ -74,12 +74,9 @@ std::string_view WorkingText::ResultText(Node node) const {
   return std::string_view(resultText_).substr(data.textStart, data.textLength);
 }
 
-bool WorkingText::ReadResult(Node node, Extended& value) const {
-  return TryTextToNumber(ResultText(node), value);
-}
+void WorkingText::PutResult(Node at, Extended value) { PutResult(at, NumberToText(value)); }
 
-void WorkingText::PutResult(Node at, Extended value) {
-  const std::string text = NumberToText(value);
+void WorkingText::PutResult(Node at, std::string_view text) {
   if (text.size() > 255) throw std::length_error("number text too long");
   const Node node = NewNode(Kind::Result, at);
   nodes_[node].textStart = static_cast<std::uint32_t>(resultText_.size());
@@ -96,13 +93,15 @@ void WorkingText::SpellOut(Node node, bool keepOpening, bool keepClosing) {
   if (keepClosing) InsertCharacter(at, '#');
 }
 
-bool WorkingText::TakeRightOperand(Node p, Node end, Extended& value) {
+bool WorkingText::FindRightOperand(Node p, Node end, Operand& operand) {
   const Node opening = nodes_[p].next;
   if (opening == end) return false;
+  operand = Operand{};
+  operand.first = opening;
   if (IsResult(opening)) {
     // The opening mark is the result's own: its text is the operand.
-    if (!ReadResult(opening, value)) return false;
-    Remove(opening);
+    operand.text = ResultText(opening);
+    operand.last = opening;
     return true;
   }
   number_.clear();
@@ -111,25 +110,29 @@ bool WorkingText::TakeRightOperand(Node p, Node end, Extended& value) {
     number_ += nodes_[closing].character;
     closing = nodes_[closing].next;
   }
-  if (!TryTextToNumber(number_, value)) return false;
+  operand.text = number_;
   if (closing == end) {
-    Remove(opening, nodes_[end].prev);
+    operand.last = nodes_[end].prev;
   } else if (IsResult(closing)) {
     // The closing mark is a result's opening "#": the rest of it stays.
-    Remove(opening, nodes_[closing].prev);
-    SpellOut(closing, false, true);
+    operand.last = nodes_[closing].prev;
+    operand.splitsResult = true;
+    operand.result = closing;
+    operand.keepsOpening = false;
   } else {
-    Remove(opening, closing);
+    operand.last = closing;
   }
   return true;
 }
 
-bool WorkingText::TakeLeftOperand(Node p, Node begin, Extended& value) {
+bool WorkingText::FindLeftOperand(Node p, Node begin, Operand& operand) {
   const Node closing = nodes_[p].prev;
   if (closing == begin) return false;
+  operand = Operand{};
+  operand.last = closing;
   if (IsResult(closing)) {
-    if (!ReadResult(closing, value)) return false;
-    Remove(closing);
+    operand.text = ResultText(closing);
+    operand.first = closing;
     return true;
   }
   number_.clear();
@@ -140,14 +143,37 @@ bool WorkingText::TakeLeftOperand(Node p, Node begin, Extended& value) {
   }
   if (opening == begin) return false;
   std::reverse(number_.begin(), number_.end());
-  if (!TryTextToNumber(number_, value)) return false;
+  operand.text = number_;
   if (IsResult(opening)) {
     // The opening mark is a result's closing "#": the rest of it stays.
-    Remove(nodes_[opening].next, closing);
-    SpellOut(opening, true, false);
+    operand.first = nodes_[opening].next;
+    operand.splitsResult = true;
+    operand.result = opening;
+    operand.keepsOpening = true;
   } else {
-    Remove(opening, closing);
+    operand.first = opening;
   }
+  return true;
+}
+
+void WorkingText::Take(const Operand& operand) {
+  Remove(operand.first, operand.last);
+  if (operand.splitsResult) {
+    SpellOut(operand.result, operand.keepsOpening, !operand.keepsOpening);
+  }
+}
+
+bool WorkingText::TakeRightOperand(Node p, Node end, Extended& value) {
+  Operand operand;
+  if (!FindRightOperand(p, end, operand) || !TryTextToNumber(operand.text, value)) return false;
+  Take(operand);
+  return true;
+}
+
+bool WorkingText::TakeLeftOperand(Node p, Node begin, Extended& value) {
+  Operand operand;
+  if (!FindLeftOperand(p, begin, operand) || !TryTextToNumber(operand.text, value)) return false;
+  Take(operand);
   return true;
 }
 

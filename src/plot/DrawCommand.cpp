@@ -14,8 +14,11 @@
 #include "formula/fast/CompiledFormula.h"
 #include "numeric/Failures.h"
 #include "numeric/Maths.h"
+#include "plot/KeptFormula.h"
 #include "plot/PlotUnit.h"
+#include "plot/PointLanes.h"
 #include "plot/PointWorkers.h"
+#include "plot/StepSequence.h"
 #include "plot/WorkBudget.h"
 
 namespace tracelon {
@@ -50,27 +53,13 @@ bool StepAccepted(double step, Extended xmin, Extended xmax) {
 }
 
 // Long curves have their values worked out ahead of the drawing by the kept
-// workers, BatchPoints points at a time in blocks (PointWorkers); the drawing
+// workers, BatchPoints points at a time in blocks (BlocksAhead); the drawing
 // goes through the points in order as it does for a short curve. A curve goes
 // ahead when it has at least ParallelPoints points or when its points, at the
 // cost measured on its first one, take more than ParallelWork.
 constexpr std::size_t ParallelPoints = 2048;
 constexpr std::size_t BatchPoints = 65536;
-constexpr std::size_t MaxBlockPoints = PointWorkers::MaxBlockPoints;
 constexpr std::chrono::nanoseconds ParallelWork = std::chrono::milliseconds(5);
-
-// The pixel of a point worked out ahead, when it evaluated and its pixel is
-// placed (its value is kept apart: the drawing needs only the last one); a
-// point that did not (or raised) is evaluated and placed again by the drawing
-// itself, in its turn, so that the output it leaves and the failure it raises
-// are those of the point. The drawing reads every pixel from the memory of
-// the thread that wrote it, so a pixel is kept small.
-struct PixelAhead {
-  // No placed pixel has this column: the point is evaluated again.
-  static constexpr int64_t Again = std::numeric_limits<int64_t>::min();
-  int64_t column = Again;
-  int64_t row = 0;
-};
 
 class CurvePlotter {
  public:
@@ -80,11 +69,11 @@ class CurvePlotter {
   void Plot(Field field, Colour colour) {
     curve_ = field;
     unit_.dr.SetPenColor(colour);
-    CompiledFormula formula = CompiledFormula::Prepare(host_.FieldText(field));
+    KeptFormula& kept = unit_.curves[field == Field::fni ? 0 : 1];
+    CompiledFormula& formula = kept.Prepare(host_.FieldText(field));
     unit_.PlotX = TextToNumber(host_.FieldText(Field::xme));
     colour_ = colour;
     penPlaced_ = false;
-    drawnFirst_ = false;
     budget_.Charge();
     const auto started = std::chrono::steady_clock::now();
     PlaceFirst(Evaluate(formula));
@@ -99,7 +88,7 @@ class CurvePlotter {
     const bool costly = points * static_cast<Extended>(perPoint_.count()) >
                         static_cast<Extended>(ParallelWork.count());
     if (threads > 1 && (points >= ParallelPoints || costly)) {
-      PlotAhead(formula, threads);
+      PlotAhead(formula, kept.Copies(threads - 1), threads, points);
     } else {
       PlotInTurn(formula);
     }
@@ -119,68 +108,54 @@ class CurvePlotter {
     } while (!(unit_.PlotX > xmax_));
   }
 
-  // The same points: the x values by the same additions; their values by
-  // the other threads, each with its copy of the formula, a block of points
-  // at a time, while this thread draws the blocks in order as they are done
-  // (and works out a block itself when the next one to draw is not done).
-  void PlotAhead(CompiledFormula& formula, std::size_t threads) {
-    std::vector<CompiledFormula> copies(threads - 1, formula);
-    Batch batch;
-    batch.xs.reserve(BatchPoints);
-    Extended x = unit_.PlotX;
-    bool ended = false;
-    while (!ended) {
-      batch.xs.clear();
-      while (batch.xs.size() < BatchPoints && !ended) {
-        x = x + step_;
-        ended = x > xmax_;
-        batch.xs.push_back(x);
-      }
-      batch.values.assign(batch.xs.size(), 0);
-      batch.pixels.assign(batch.xs.size(), PixelAhead{});
+  // The points of a batch: x, the values, and the pixels of the points that
+  // evaluated ahead (a column of NotPlaced where a point did not, or raised:
+  // the drawing evaluates and places it again in its turn, so that the
+  // output it leaves and the failure it raises are those of the point).
+  struct Batch {
+    explicit Batch(std::size_t size)
+        : xs(new Extended[size]),
+          values(new Extended[size]),
+          columns(new int64_t[size]),
+          rows(new int64_t[size]) {}
+    std::unique_ptr<Extended[]> xs;
+    std::unique_ptr<Extended[]> values;
+    std::unique_ptr<int64_t[]> columns;
+    std::unique_ptr<int64_t[]> rows;
+  };
+
+  // The same points: the x values by the same additions (StepSequence);
+  // their values and pixels by the other threads, each with its copy of the
+  // formula, a block of points at a time, while this thread draws the blocks
+  // in order as they are done (and works out a block itself when the next
+  // one to draw is not done).
+  void PlotAhead(CompiledFormula& formula, std::vector<CompiledFormula>& copies,
+                 std::size_t threads, Extended points) {
+    StepSequence steps(unit_.PlotX, step_, xmax_, StepSequence::End::AfterBeyond, false);
+    // Room for the points the range has, the last one beyond it and one the
+    // additions' rounding may add.
+    const std::size_t room =
+        points + 3 < BatchPoints ? static_cast<std::size_t>(points) + 3 : BatchPoints;
+    Batch batch(room);
+    // A compiled formula takes its blocks whole in lanes.
+    const std::size_t least = formula.IsCompiled() ? CompiledFormula::FullBlock : 1;
+    while (!steps.Ended()) {
+      const std::size_t size = steps.Next(batch.xs.get(), room);
+      if (size == 0) break;
       const auto started = std::chrono::steady_clock::now();
-      PlotBatch(formula, copies, batch, PointWorkers::BlockPointsFor(perPoint_));
+      PlotBatch(formula, copies, batch, size, PointWorkers::BlockPointsFor(perPoint_, least));
       const auto took = std::chrono::steady_clock::now() - started;
-      perPoint_ = took * static_cast<int64_t>(threads) / static_cast<int64_t>(batch.xs.size());
+      perPoint_ = took * static_cast<int64_t>(threads) / static_cast<int64_t>(size);
     }
   }
 
-  struct Batch {
-    std::vector<Extended> xs;
-    std::vector<Extended> values;
-    std::vector<PixelAhead> pixels;
-  };
-
   void PlotBatch(CompiledFormula& formula, std::vector<CompiledFormula>& copies, Batch& batch,
-                 std::size_t blockPoints) {
-    const std::size_t size = batch.xs.size();
-    const std::size_t blocks = (size + blockPoints - 1) / blockPoints;
-    const auto blockEnd = [&](std::size_t block) {
-      return std::min(size, (block + 1) * blockPoints);
-    };
-    const std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[blocks]());
-    std::atomic<std::size_t> next{0};
-    // Works out the next block nobody has taken; false when none is left.
-    const auto workOutNext = [&](CompiledFormula& own) {
-      const std::size_t block = next.fetch_add(1);
-      if (block >= blocks) return false;
-      WorkOutRange(own, unit_.mapping, batch, block * blockPoints, blockEnd(block));
-      done[block].store(true, std::memory_order_release);
-      done[block].notify_all();
-      return true;
-    };
-    // The kept threads take blocks until none is left or the drawing ends;
-    // declared last, so that leaving (after a failure too) waits for them
-    // before anything they use goes. Threads it lacks leave their work here.
-    std::atomic<bool> ending{false};
-    const PointWorkers::Job job(
-        PointWorkers::Shared(),
-        [&](std::size_t worker) {
-          if (worker >= copies.size()) return;
-          while (!ending.load(std::memory_order_relaxed) && workOutNext(copies[worker])) {
-          }
-        },
-        ending);
+                 std::size_t size, std::size_t blockPoints) {
+    BlocksAhead blocks(0, size, blockPoints, true,
+                       [&](std::size_t thread, std::size_t from, std::size_t to) {
+                         WorkOutRange(thread == BlocksAhead::Own ? formula : copies[thread],
+                                      unit_.mapping, batch, from, to);
+                       });
     // The value of the last point placed from its pixel, left in PlotValue
     // before a point is evaluated again and at the end; PlotX follows the
     // points drawn, so that a budget spent leaves it at the last one.
@@ -189,55 +164,76 @@ class CurvePlotter {
       if (lastPlaced < size) unit_.PlotValue = batch.values[lastPlaced];
       lastPlaced = size;
     };
-    for (std::size_t block = 0; block < blocks; ++block) {
+    for (std::size_t block = 0; block < blocks.Count(); ++block) {
       if (budget_.Spent()) {
         leaveValue();
         throw WorkSpent{};
       }
-      while (!done[block].load(std::memory_order_acquire)) {
-        if (!workOutNext(formula)) done[block].wait(false, std::memory_order_acquire);
-      }
-      for (std::size_t i = block * blockPoints; i < blockEnd(block); ++i) {
-        const PixelAhead pixel = batch.pixels[i];
-        if (pixel.column != PixelAhead::Again) {
-          lastPlaced = i;
+      blocks.WaitFor(block);
+      const std::size_t end = blocks.BlockEnd(block);
+      for (std::size_t i = blocks.BlockBegin(block); i < end;) {
+        if (batch.columns[i] == point_lanes::NotPlaced) {
+          leaveValue();
+          budget_.Charge();
           unit_.PlotX = batch.xs[i];
-          PlaceAt(pixel.column, pixel.row);
+          Place(Evaluate(formula));
+          ++i;
           continue;
         }
-        leaveValue();
-        budget_.Charge();
-        unit_.PlotX = batch.xs[i];
-        Place(Evaluate(formula));
+        // The pixels up to the next point placed again, at once.
+        std::size_t placed = i + 1;
+        while (placed < end && batch.columns[placed] != point_lanes::NotPlaced) ++placed;
+        PlaceAll(&batch.columns[i], &batch.rows[i], placed - i);
+        lastPlaced = placed - 1;
+        unit_.PlotX = batch.xs[lastPlaced];
+        i = placed;
       }
     }
     leaveValue();
   }
 
+  // Points that do not evaluate, or fail otherwise, are left to the drawing
+  // thread, which evaluates them again and meets the failure.
   static void WorkOutRange(CompiledFormula& formula, const PlotMapping& mapping, Batch& batch,
                            std::size_t begin, std::size_t end) {
-    // Points that do not evaluate, or fail otherwise, are left to the
-    // drawing thread, which evaluates them again and meets the failure.
-    bool evaluated[MaxBlockPoints];
+    const std::size_t count = end - begin;
+    int64_t* columns = &batch.columns[begin];
+    int64_t* rows = &batch.rows[begin];
+    bool evaluated[PointWorkers::MaxBlockPoints];
     try {
-      formula.EvaluateMany(&batch.xs[begin], end - begin, &batch.values[begin], evaluated);
+      formula.EvaluateMany(&batch.xs[begin], count, &batch.values[begin], evaluated);
     } catch (...) {
+      std::fill_n(columns, count, point_lanes::NotPlaced);
       return;
     }
-    for (std::size_t i = begin; i < end; ++i) {
-      if (!evaluated[i - begin]) continue;
+    // The lanes place what they decide; the rest is placed one by one.
+    const bool inLanes = std::abs(mapping.TrueOriginX) <= point_lanes::MaxOrigin &&
+                         std::abs(mapping.TrueOriginY) <= point_lanes::MaxOrigin;
+    if (inLanes) {
+      point_lanes::Place(&batch.xs[begin], count, mapping.ScaleX, false, mapping.TrueOriginX,
+                         columns);
+      point_lanes::Place(&batch.values[begin], count, mapping.ScaleY, true, mapping.TrueOriginY,
+                         rows);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!evaluated[i]) {
+        columns[i] = point_lanes::NotPlaced;
+        continue;
+      }
+      if (inLanes && columns[i] != point_lanes::NotPlaced && rows[i] != point_lanes::NotPlaced) {
+        continue;
+      }
       try {
-        const int64_t column = TrueColumn(mapping, batch.xs[i]);
-        batch.pixels[i] = PixelAhead{column, TrueRow(mapping, batch.values[i])};
+        columns[i] = TrueColumn(mapping, batch.xs[begin + i]);
+        rows[i] = TrueRow(mapping, batch.values[begin + i]);
       } catch (...) {
-        batch.pixels[i] = PixelAhead{};
+        columns[i] = point_lanes::NotPlaced;
       }
     }
   }
 
   // The first point only places the pen.
   void PlaceFirst(bool evaluated) {
-    drawnFirst_ = true;
     if (evaluated) {
       unit_.dr.MoveToEx(TrueColumn(unit_.mapping, unit_.PlotX),
                         TrueRow(unit_.mapping, unit_.PlotValue));
@@ -253,19 +249,25 @@ class CurvePlotter {
       return;
     }
     const int64_t column = TrueColumn(unit_.mapping, unit_.PlotX);
-    PlaceAt(column, TrueRow(unit_.mapping, unit_.PlotValue));
+    const int64_t row = TrueRow(unit_.mapping, unit_.PlotValue);
+    PlaceAll(&column, &row, 1);
   }
 
-  void PlaceAt(int64_t column, int64_t row) {
+  // The pixels of count points, in order: set, or joined by segments.
+  void PlaceAll(const int64_t* columns, const int64_t* rows, std::size_t count) {
     Canvas& canvas = unit_.dr;
     if (unit_.PixelMode == 1) {
-      canvas.SetPixel(column, row, colour_);
-    } else if (penPlaced_) {
-      canvas.LineTo(column, row);
-    } else {
-      canvas.MoveToEx(column, row);
-      penPlaced_ = true;
+      canvas.SetPixels(columns, rows, count, colour_);
+      return;
     }
+    if (!penPlaced_) {
+      canvas.MoveToEx(columns[0], rows[0]);
+      penPlaced_ = true;
+      ++columns;
+      ++rows;
+      --count;
+    }
+    canvas.LinesTo(columns, rows, count);
   }
 
   bool Evaluate(CompiledFormula& formula) { return formula.Evaluate(unit_.PlotX, unit_.PlotValue); }
@@ -278,7 +280,6 @@ class CurvePlotter {
   Field curve_ = Field::fni;
   Colour colour_ = clBlack;
   bool penPlaced_ = false;
-  bool drawnFirst_ = false;
   std::chrono::nanoseconds perPoint_{0};
 };
 

@@ -11,6 +11,7 @@
 #include "canvas/Canvas.h"
 #include "messages/MessageBox.h"
 #include "numeric/NumericText.h"
+#include "plot/KeptFormula.h"
 #include "plot/WorkBudget.h"
 
 namespace tracelon {
@@ -78,6 +79,9 @@ struct PlotUnit {
   // How long one command may work on this plot box (the draw command, and
   // the root search with the plotting it starts), by which clock.
   WorkLimit work;
+  // F1 and F2 as the draw command last prepared them, with the workers'
+  // copies: a command on the same formulas prepares and copies nothing.
+  KeptFormula curves[2];
 };
 
 }  // namespace tracelon

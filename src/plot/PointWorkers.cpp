@@ -6,10 +6,10 @@
 
 namespace tracelon {
 
-std::size_t PointWorkers::BlockPointsFor(std::chrono::nanoseconds perPoint) {
+std::size_t PointWorkers::BlockPointsFor(std::chrono::nanoseconds perPoint, std::size_t least) {
   if (perPoint.count() <= 0) return MaxBlockPoints;
   const auto points = static_cast<std::size_t>(BlockWork / perPoint);
-  return std::clamp<std::size_t>(points, 1, MaxBlockPoints);
+  return std::clamp<std::size_t>(points, std::min(least, MaxBlockPoints), MaxBlockPoints);
 }
 
 PointWorkers& PointWorkers::Shared() {
@@ -75,6 +75,42 @@ void PointWorkers::Loop(std::size_t index) {
       const std::lock_guard<std::mutex> lock(mutex_);
       if (--running_ == 0) idle_.notify_all();
     }
+  }
+}
+
+BlocksAhead::BlocksAhead(std::size_t begin, std::size_t end, std::size_t blockPoints,
+                         bool onWorkers, Work work)
+    : begin_(begin),
+      end_(end),
+      blockPoints_(std::max<std::size_t>(blockPoints, 1)),
+      blocks_(end > begin ? (end - begin + blockPoints_ - 1) / blockPoints_ : 0),
+      work_(std::move(work)),
+      done_(new std::atomic<bool>[blocks_]()) {
+  PointWorkers& workers = PointWorkers::Shared();
+  if (!onWorkers || workers.Size() == 0 || blocks_ < 2) return;
+  job_.emplace(
+      workers,
+      [this](std::size_t worker) {
+        while (!ending_.load(std::memory_order_relaxed) && WorkOutNext(worker)) {
+        }
+      },
+      ending_);
+}
+
+BlocksAhead::~BlocksAhead() { job_.reset(); }
+
+bool BlocksAhead::WorkOutNext(std::size_t thread) {
+  const std::size_t block = next_.fetch_add(1);
+  if (block >= blocks_) return false;
+  work_(thread, BlockBegin(block), BlockEnd(block));
+  done_[block].store(true, std::memory_order_release);
+  done_[block].notify_all();
+  return true;
+}
+
+void BlocksAhead::WaitFor(std::size_t block) {
+  while (!done_[block].load(std::memory_order_acquire)) {
+    if (!WorkOutNext(Own)) done_[block].wait(false, std::memory_order_acquire);
   }
 }
 

@@ -46,6 +46,10 @@ class WorkBudget {
   void Charge() {
     if (Tick()) throw WorkSpent{};
   }
+  // How many calls of Charge() to come would not read the clock, and those
+  // calls at once: for work that passes over many units together.
+  int64_t QuietCharges() const { return countdown_ - 1; }
+  void ChargeQuietly(int64_t count) { countdown_ -= count; }
 
  private:
   using TimePoint = std::chrono::steady_clock::time_point;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "numeric/Failures.h"
 #include "numeric/Maths.h"
 #include "plot/PointWorkers.h"
+#include "plot/StepSequence.h"
 
 namespace tracelon {
 
@@ -91,17 +94,22 @@ Extended Midpoint(Extended a, Extended b) { return Divide(Add(a, b), 2); }
 
 // The scan's points, made as the scan makes them: xmin, then each by adding h
 // to the one before (a failure of the addition raised when the scan reaches
-// that point), the first two always, the others while they lie below xmax.
-// Their values are worked out ahead, a batch at a time, in blocks on the kept
-// workers (or on this thread), and taken in order: a point that did not
-// evaluate ahead, or raised, is evaluated again in its turn, so that what it
-// gives and raises is the point's own; every point taken counts as one
-// evaluation and is charged to the budget.
+// that point), the first two always, the others while they lie below xmax
+// (StepSequence, many at a time). Their values are worked out ahead, a batch
+// at a time, in blocks on the kept workers (or on this thread), and taken in
+// order: a point that did not evaluate ahead, or raised, is evaluated again
+// in its turn, so that what it gives and raises is the point's own; every
+// point taken counts as one evaluation and is charged to the budget. Beside
+// each value the blocks note its sign where the sign alone tells a pair of
+// points apart, so that the scan passes over points that make no bracket
+// many at a time.
 class RootSearch::ScanValues {
  public:
   ScanValues(RootSearch& search, Extended xmin, Extended xmax, Extended h)
-      : search_(search), next_(xmin), xmax_(xmax), h_(h) {}
-  ~ScanValues() { job_.reset(); }
+      : search_(search), xmin_(xmin), xmax_(xmax), h_(h) {
+    xs_.reserve(BatchPoints + 1);
+  }
+  ~ScanValues() { blocks_.reset(); }
   ScanValues(const ScanValues&) = delete;
   ScanValues& operator=(const ScanValues&) = delete;
 
@@ -125,158 +133,226 @@ class RootSearch::ScanValues {
     return values_[i];
   }
 
+  // Passes the points after the last one Next gave that make no bracket with
+  // the point before them, at most `most` of them: each worked out ahead,
+  // with the sign of the last one given, both nonzero and of magnitudes whose
+  // product keeps that sign. Each counts as taken by Next and Value(0); x and
+  // value are those of the last one passed, and their number is returned.
+  std::size_t PassQuiet(std::size_t most, Extended& x, Extended& value) {
+    if (search_.scanWay_ == ScanWay::PointByPoint || at_ >= xs_.size()) return 0;
+    WaitFor(at_);
+    const uint8_t sign = signs_[at_];
+    if (sign == NoSign) return 0;
+    std::size_t passed = 0;
+    std::size_t i = at_ + 1;
+    while (passed < most && i < xs_.size()) {
+      WaitFor(i);
+      const std::size_t end = std::min({readyEnd_, xs_.size(), i + (most - passed)});
+      const std::size_t same = SameSigns(i, end, sign);
+      passed += same;
+      i += same;
+      if (i < end) break;
+    }
+    if (passed == 0) return 0;
+    at_ += passed;
+    x = xs_[at_];
+    value = values_[at_];
+    search_.evaluations_ += static_cast<int64_t>(passed);
+    if (search_.budget_) search_.budget_->ChargeQuietly(static_cast<int64_t>(passed));
+    return passed;
+  }
+
  private:
   static constexpr std::size_t BatchPoints = 65536;
   static constexpr std::size_t ParallelPoints = 2048;
+  // The sign notes: none (not worked out, zero, or so small or large that
+  // a product with another value may underflow or overflow), plus, minus.
+  static constexpr uint8_t NoSign = 0;
+  static constexpr uint8_t Plus = 1;
+  static constexpr uint8_t Minus = 2;
+
+  // How many points from `from` on, up to `end`, carry the sign note.
+  std::size_t SameSigns(std::size_t from, std::size_t end, uint8_t sign) const {
+    const uint8_t* notes = signs_.get();
+    std::size_t i = from;
+    // Eight notes at a time: the first that differs is the lowest byte of
+    // their difference that is not zero.
+    const uint64_t eight = uint64_t{sign} * 0x0101010101010101;
+    for (; i + 8 <= end; i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, notes + i, 8);
+      if (const uint64_t differs = word ^ eight) return i - from + std::countr_zero(differs) / 8;
+    }
+    while (i < end && notes[i] == sign) ++i;
+    return i - from;
+  }
 
   // Makes the next batch of points, keeping the last one of the batch before
   // (the scan still stands on it), and starts working out their values.
   bool Refill() {
-    EndJob();
+    blocks_.reset();
+    EndBatch();
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
     if (ended_) return false;
     if (!xs_.empty()) xs_.erase(xs_.begin(), xs_.end() - 1);
     const std::size_t kept = xs_.size();
-    try {
-      while (xs_.size() - kept < BatchPoints) {
-        if (made_ > 0) {
-          // As Add, which raises where the sum leaves the extended range.
-          const Extended sum = next_ + h_;
-          next_ = std::isfinite(sum) ? sum : Add(next_, h_);
-          if (made_ >= 2 && !(next_ < xmax_)) {
-            ended_ = true;
-            break;
-          }
-        }
-        xs_.push_back(next_);
-        ++made_;
+    if (!steps_) {
+      // The first two points always: xmin and xmin + h.
+      xs_.push_back(xmin_);
+      try {
+        // As Add, which raises where the sum leaves the extended range.
+        const Extended sum = xmin_ + h_;
+        xs_.push_back(std::isfinite(sum) ? sum : Add(xmin_, h_));
+        steps_.emplace(xs_.back(), h_, xmax_, StepSequence::End::BeforeReaching, true);
+      } catch (...) {
+        failure_ = std::current_exception();
+        ended_ = true;
       }
-    } catch (...) {
-      failure_ = std::current_exception();
+    }
+    if (steps_) {
+      const std::size_t before = xs_.size();
+      xs_.resize(kept + BatchPoints);
+      xs_.resize(before + steps_->Next(xs_.data() + before, kept + BatchPoints - before));
+      ended_ = steps_->Ended();
+      failure_ = steps_->Failure();
     }
     at_ = kept;
     if (xs_.size() == kept) {
       if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
       return false;
     }
-    values_.assign(xs_.size(), 0);
-    evaluated_.reset(new bool[xs_.size()]());
-    StartJob(kept);
+    if (!values_) {
+      values_.reset(new Extended[BatchPoints + 1]);
+      evaluated_.reset(new bool[BatchPoints + 1]);
+      signs_.reset(new uint8_t[BatchPoints + 1]);
+    }
+    StartBatch(kept);
     return true;
   }
 
-  void StartJob(std::size_t begin) {
+  void StartBatch(std::size_t begin) {
+    std::fill_n(evaluated_.get(), xs_.size(), false);
+    std::fill_n(signs_.get(), xs_.size(), NoSign);
     begin_ = begin;
+    readyEnd_ = begin;
     if (search_.scanWay_ == ScanWay::PointByPoint) return;
+    CompiledFormula& own = *search_.compiled_;
     if (perPoint_.count() == 0) {
       // The first point alone, timed: its cost sizes the blocks.
       const auto started = std::chrono::steady_clock::now();
-      WorkOut(*search_.compiled_, begin_, begin_ + 1);
+      WorkOut(own, begin_, begin_ + 1);
       perPoint_ = std::max<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started,
                                                      std::chrono::nanoseconds(1));
       ++begin_;
+      readyEnd_ = begin_;
     }
-    readyEnd_ = begin_;
     const std::size_t size = xs_.size();
-    blockPoints_ = PointWorkers::BlockPointsFor(perPoint_);
-    blocks_ = (size - begin_ + blockPoints_ - 1) / blockPoints_;
-    done_.reset(new std::atomic<bool>[blocks_]());
-    nextBlock_.store(0);
-    batchStart_ = std::chrono::steady_clock::now();
+    // A compiled formula takes its blocks whole in lanes.
+    const std::size_t least = own.IsCompiled() ? CompiledFormula::FullBlock : 1;
     PointWorkers& workers = PointWorkers::Shared();
-    if (search_.scanWay_ != ScanWay::Workers || workers.Size() == 0 ||
-        size - begin_ < ParallelPoints) {
-      return;
-    }
-    if (copies_.size() != workers.Size()) copies_.assign(workers.Size(), *search_.compiled_);
-    ending_.store(false);
-    job_.emplace(
-        workers,
-        [this](std::size_t worker) {
-          if (worker >= copies_.size()) return;
-          while (!ending_.load(std::memory_order_relaxed) && WorkOutNext(copies_[worker])) {
-          }
-        },
-        ending_);
+    const bool onWorkers = search_.scanWay_ == ScanWay::Workers && workers.Size() > 0 &&
+                           size - begin_ >= ParallelPoints;
+    threads_ = onWorkers ? workers.Size() + 1 : 1;
+    std::vector<CompiledFormula>* copies =
+        onWorkers ? &search_.analysis_.Copies(workers.Size()) : nullptr;
+    batchStart_ = std::chrono::steady_clock::now();
+    blocks_.emplace(begin_, size, PointWorkers::BlockPointsFor(perPoint_, least), onWorkers,
+                    [this, &own, copies](std::size_t thread, std::size_t from, std::size_t to) {
+                      WorkOut(thread == BlocksAhead::Own ? own : (*copies)[thread], from, to);
+                    });
   }
 
-  // Waits for the kept workers; the batch's time gives the cost per point.
-  void EndJob() {
-    if (!job_) return;
-    job_.reset();
+  // The batch's time gives the cost per point.
+  void EndBatch() {
+    if (threads_ == 0) return;
     const auto took = std::chrono::steady_clock::now() - batchStart_;
     const auto points = static_cast<int64_t>(xs_.size() - begin_);
     if (points > 0) {
-      perPoint_ = std::max<std::chrono::nanoseconds>(
-          took * static_cast<int64_t>(copies_.size() + 1) / points, std::chrono::nanoseconds(1));
+      perPoint_ = std::max<std::chrono::nanoseconds>(took * static_cast<int64_t>(threads_) / points,
+                                                     std::chrono::nanoseconds(1));
     }
+    threads_ = 0;
   }
 
-  // Points [begin, end) worked out with `formula`; where it fails or raises,
-  // they are left to their turn.
+  // Points [begin, end) worked out with `formula`, and their sign notes;
+  // where it fails or raises, they are left to their turn.
   void WorkOut(CompiledFormula& formula, std::size_t begin, std::size_t end) {
     try {
       formula.EvaluateMany(&xs_[begin], end - begin, &values_[begin], &evaluated_[begin]);
     } catch (...) {
       std::fill(&evaluated_[begin], &evaluated_[end], false);
+      return;
     }
-  }
-
-  // Works out the next block nobody has taken; false when none is left.
-  bool WorkOutNext(CompiledFormula& formula) {
-    const std::size_t block = nextBlock_.fetch_add(1);
-    if (block >= blocks_) return false;
-    const std::size_t begin = begin_ + block * blockPoints_;
-    WorkOut(formula, begin, std::min(xs_.size(), begin + blockPoints_));
-    done_[block].store(true, std::memory_order_release);
-    done_[block].notify_all();
-    return true;
+    // From the sign and exponent field: magnitudes from 2^-6000 to 2^6000
+    // lie well within those whose products SignsDiffer leaves alone.
+    for (std::size_t i = begin; i < end; ++i) {
+      if (!evaluated_[i]) continue;
+      uint16_t field = 0;
+      std::memcpy(&field, reinterpret_cast<const char*>(&values_[i]) + 8, 2);
+      const unsigned exponent = field & 0x7fff;
+      if (exponent > 16383 - 6000 && exponent < 16383 + 6000) {
+        signs_[i] = (field & 0x8000) != 0 ? Minus : Plus;
+      }
+    }
   }
 
   // Until the value of point i is worked out (this thread takes blocks itself
   // while others are left).
   void WaitFor(std::size_t i) {
     if (i < readyEnd_) return;  // worked out before the blocks, or in a block done
-    const std::size_t block = (i - begin_) / blockPoints_;
-    while (!done_[block].load(std::memory_order_acquire)) {
-      if (!WorkOutNext(*search_.compiled_)) done_[block].wait(false, std::memory_order_acquire);
-    }
-    readyEnd_ = std::min(xs_.size(), begin_ + (block + 1) * blockPoints_);
+    const std::size_t block = blocks_->BlockOf(i);
+    blocks_->WaitFor(block);
+    readyEnd_ = blocks_->BlockEnd(block);
   }
 
   RootSearch& search_;
-  Extended next_;
+  Extended xmin_;
   Extended xmax_;
   Extended h_;
-  std::size_t made_ = 0;
+  std::optional<StepSequence> steps_;
   bool ended_ = false;
   std::exception_ptr failure_;
   std::vector<Extended> xs_;
-  std::vector<Extended> values_;
+  std::unique_ptr<Extended[]> values_;
   std::unique_ptr<bool[]> evaluated_;
+  std::unique_ptr<uint8_t[]> signs_;
   std::size_t at_ = static_cast<std::size_t>(-1);
   std::size_t begin_ = 0;
   std::size_t readyEnd_ = 0;  // points before it are worked out
-  std::size_t blockPoints_ = PointWorkers::MaxBlockPoints;
-  std::size_t blocks_ = 0;
-  std::unique_ptr<std::atomic<bool>[]> done_;
-  std::atomic<std::size_t> nextBlock_{0};
-  std::vector<CompiledFormula> copies_;
+  std::size_t threads_ = 0;   // that work out the batch, while it is worked out
   std::chrono::nanoseconds perPoint_{0};
   std::chrono::steady_clock::time_point batchStart_;
-  std::atomic<bool> ending_{false};
-  std::optional<PointWorkers::Job> job_;
+  std::optional<BlocksAhead> blocks_;
 };
 
 Extended RootSearch::AnalysisFunc(Extended x) {
   if (budget_) budget_->Charge();
   ++evaluations_;
+  const bool compiled = compiled_ && compiled_->PreparedText() == AnalysisFormula;
+  if (!compiled) {
+    Extended value = 0;
+    if (!EvaluateFormula(SubstituteVariable(AnalysisFormula, 'x', x), value)) {
+      return std::numeric_limits<Extended>::quiet_NaN();
+    }
+    return value;
+  }
+  for (const KnownValue& known : known_) {
+    if (known.known && std::memcmp(&known.x, &x, 10) == 0) return known.value;
+  }
   Extended value = 0;
-  const bool evaluated = compiled_ && compiled_->PreparedText() == AnalysisFormula
-                             ? compiled_->Evaluate(x, value)
-                             : EvaluateFormula(SubstituteVariable(AnalysisFormula, 'x', x), value);
-  if (!evaluated) return std::numeric_limits<Extended>::quiet_NaN();
+  if (!compiled_->Evaluate(x, value)) value = std::numeric_limits<Extended>::quiet_NaN();
+  Remember(x, value);
   return value;
+}
+
+void RootSearch::Remember(Extended x, Extended value) {
+  known_[nextKnown_] = {x, value, true};
+  nextKnown_ = (nextKnown_ + 1) % known_.size();
+}
+
+void RootSearch::ForgetValues() {
+  known_ = {};
+  nextKnown_ = 0;
 }
 
 void RootSearch::Run(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
@@ -370,12 +446,23 @@ void RootSearch::Search(PlotUnit& unit, PlotHost& main, AnalysisHost& cor) {
                                   MessageKind::Warning);
           return;
         }
+        // The methods begin at the bracket's ends, whose values the scan
+        // has.
+        Remember(x1, f1v);
+        Remember(x2, f2v);
         if (!ProcessBracket({x1, x2, zero}, unit, main, cor)) return;
       }
     }
     leftZeroTaken = zeroTaken;
     x1 = x2;
     f1v = f2v;
+    // The points that make no bracket with the one before, many at a time,
+    // as far as the budget is sure not to be spent.
+    const int64_t quiet = budget_ ? budget_->QuietCharges() : 0;
+    if (!leftZeroTaken && quiet > 0 &&
+        scan.PassQuiet(static_cast<std::size_t>(quiet), x1, f1v) > 0) {
+      scanX_ = x1;
+    }
     if (!scan.Next(x2)) break;
   }
 }
@@ -537,8 +624,10 @@ void RootSearch::Chords(const Bracket& bracket, Extended epsilon, int row, Analy
 int RootSearch::DigitsArgumentFor(int32_t r) { return NegatedDigits(r); }
 
 void RootSearch::PrepareAnalysisFormula() {
-  compiled_ = CompiledFormula::Prepare(AnalysisFormula);
+  compiled_ = nullptr;  // while the kept formula may be prepared anew
+  compiled_ = &analysis_.Prepare(AnalysisFormula);
   AnalysisFormula = compiled_->PreparedText();
+  ForgetValues();
 }
 
 void RootSearch::SetFormulas(const std::string& f1, const std::string& f2) {

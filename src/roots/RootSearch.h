@@ -4,6 +4,7 @@
 // and the tests run the same search through PlotHost and AnalysisHost.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "formula/fast/CompiledFormula.h"
 #include "numeric/NumericText.h"
+#include "plot/KeptFormula.h"
 #include "plot/PlotUnit.h"
 #include "plot/WorkBudget.h"
 #include "roots/AnalysisHost.h"
@@ -80,8 +82,24 @@ class RootSearch {
   void SetScanWay(ScanWay way) { scanWay_ = way; }
 
  private:
-  // AnalysisFormula compiled, used while AnalysisFormula is its text.
-  std::optional<CompiledFormula> compiled_;
+  // F1-F2 prepared, with the workers' copies, kept between runs; compiled_
+  // is used while AnalysisFormula is its text.
+  KeptFormula analysis_;
+  CompiledFormula* compiled_ = nullptr;
+
+  // The last values of F that compiled_ gave (NaN where it did not
+  // evaluate), by the bits of x: bisection and chords take the same few
+  // points again and again (the chords five times a step, one of them new),
+  // and begin at the bracket's ends. Each call still counts and is charged.
+  struct KnownValue {
+    Extended x = 0;
+    Extended value = 0;
+    bool known = false;
+  };
+  void Remember(Extended x, Extended value);
+  void ForgetValues();
+  std::array<KnownValue, 4> known_{};
+  std::size_t nextKnown_ = 0;
 
   class ScanValues;
 

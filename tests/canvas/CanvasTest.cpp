@@ -205,6 +205,48 @@ TEST(CanvasPixel, OutsideTheBoxIsIgnored) {
   EXPECT_EQ(canvas.Pixel(549, 299), clRed);
 }
 
+// The points of a curve handed over many at once set what one call a point
+// sets: pixels on and beyond every edge, and polylines inside the box (where
+// a segment has nothing to clip) and around it.
+TEST(CanvasRows, ManyPointsAtOnceAsOneByOne) {
+  std::mt19937_64 random(32);
+  std::uniform_int_distribution<int64_t> near(-20, 570);
+  std::uniform_int_distribution<int64_t> inside(0, 299);
+  const int64_t big = int64_t{1} << 40;
+  std::vector<int64_t> xs = {-1, 0, 549, 550, big, -big, 5, 5};
+  std::vector<int64_t> ys = {0, -1, 299, 300, 5, 5, big, -big};
+  Canvas atOnce, oneByOne;
+  atOnce.SetPixels(xs.data(), ys.data(), xs.size(), clBlue);
+  for (std::size_t i = 0; i < xs.size(); ++i) oneByOne.SetPixel(xs[i], ys[i], clBlue);
+  EXPECT_TRUE(atOnce.Pixels() == oneByOne.Pixels());
+
+  xs.clear();
+  ys.clear();
+  for (int i = 0; i < 2000; ++i) {
+    xs.push_back(i % 3 == 0 ? near(random) : inside(random));
+    ys.push_back(i % 3 == 0 ? near(random) : inside(random));
+  }
+  atOnce.SetPixels(xs.data(), ys.data(), xs.size(), clBlue);
+  for (std::size_t i = 0; i < xs.size(); ++i) oneByOne.SetPixel(xs[i], ys[i], clBlue);
+  EXPECT_TRUE(atOnce.Pixels() == oneByOne.Pixels());
+
+  // The polyline against the reference line of each segment.
+  Canvas lines;
+  lines.SetPenColor(clRed);
+  lines.MoveToEx(10, 10);
+  lines.LinesTo(xs.data(), ys.data(), xs.size());
+  Canvas expected;
+  int64_t x = 10;
+  int64_t y = 10;
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    ForEachReferencePixel(x, y, xs[i], ys[i],
+                          [&](int64_t px, int64_t py) { expected.SetPixel(px, py, clRed); });
+    x = xs[i];
+    y = ys[i];
+  }
+  EXPECT_TRUE(lines.Pixels() == expected.Pixels());
+}
+
 TEST(CanvasRectangle, FillsWithTheBrushAndOutlinesInThePen) {
   Canvas canvas;
   canvas.SetPenColor(clRed);

@@ -257,9 +257,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   };
   const auto output = [&](const std::vector<CompiledTerm>& terms) {
     decimals.outputTerms_ = terms;
-    for (std::size_t i = 0; i < terms.size() && i < 2; ++i) {
-      decimals.uniformOutputs_[i] = constants[terms[i].slot];
-    }
+    for (const CompiledTerm& term : terms) decimals.uniformOutputs_.push_back(constants[term.slot]);
     return true;
   };
   if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
@@ -587,16 +585,17 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       }
     }
   }
-  // The final sum: of one or two terms in lanes, the others one at a time.
+  // The final sum in lanes, the points they leave one at a time.
   uint64_t written = 0;
   const std::size_t terms = outputTerms_.size();
-  if (many && alive != 0 && (terms == 1 || terms == 2)) {
-    decimal_maths::OutputTerm sum[2];
+  if (many && alive != 0 && terms > 0) {
+    outputLanes_.resize(terms);
     for (std::size_t t = 0; t < terms; ++t) {
-      sum[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus, uniformOutputs_[t]};
+      outputLanes_[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus,
+                         uniformOutputs_[t] != 0};
     }
-    written = decimal_maths::TryOutputs(*lanes_, sum[0], terms == 2 ? &sum[1] : nullptr, padded,
-                                        alive, outputs);
+    written = decimal_maths::TryOutputs(*lanes_, outputLanes_.data(), static_cast<int>(terms),
+                                        padded, alive, outputs);
   }
   alive = Settle(alive, written, [&](int i) { return Output(i, outputs[i]); });
   // The flags eight at a time.

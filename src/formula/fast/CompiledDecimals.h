@@ -68,8 +68,10 @@ class CompiledDecimals {
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
-  // Whether each of the first two terms of the final sum is a constant.
-  bool uniformOutputs_[2] = {};
+  // Whether each term of the final sum is a constant.
+  std::vector<uint8_t> uniformOutputs_;
+  // The terms as the lanes take them, for the columns of this copy.
+  std::vector<decimal_maths::OutputTerm> outputLanes_;
   // x without the zeros at the end of its digits, for the products and
   // quotients of short decimals that it reaches (always in lanes).
   bool trimsVariable_ = false;

@@ -18,6 +18,7 @@
 #include "formula/fast/CompiledDecimals.h"
 #include "formula/fast/CompiledProgram.h"
 #include "formula/fast/CompiledTree.h"
+#include "formula/fast/DecimalMaths.h"
 #include "numeric/NumericText.h"
 
 namespace tracelon {
@@ -38,6 +39,9 @@ class CompiledFormula {
   // which Evaluate at that x tells apart. Much cheaper per point than
   // Evaluate where the points are many.
   void EvaluateMany(const Extended* xs, std::size_t count, Extended* outputs, bool* evaluated);
+  // From this many points on, EvaluateMany runs every step in whole groups
+  // of lanes: the least cost per point.
+  static constexpr std::size_t FullBlock = decimal_maths::Width;
 
   const std::string& PreparedText() const { return prepared_; }
   bool IsCompiled() const { return program_.has_value(); }

@@ -1,11 +1,12 @@
 #include "formula/fast/CompiledProgram.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 #include <string_view>
 
+#include "formula/WorkingText.h"
 #include "formula/fast/DecimalRounding.h"
 #include "numeric/Maths.h"
 
@@ -25,10 +26,14 @@ bool IsNumberCharacter(char c) {
 
 bool SameBits(Extended a, Extended b) { return std::memcmp(&a, &b, 10) == 0; }
 
+using Node = WorkingText::Node;
+using Item = TextItem;
+
 // Runs the rewriting of EvaluateFormula over a working text in which every
 // marked number is a slot, emitting an operation wherever the rewriting
-// computes one. The positions of the text follow the rewriting's own (from 1;
-// 0 for the start) so that each step reads as the rewriting does.
+// computes one. The text is the rewriting's own linked text, read once from
+// left to right with its groups evaluated at their ")", so that each step
+// reads as the rewriting does and the whole costs in proportion to the text.
 class Compiler {
  public:
   explicit Compiler(CompiledProgram& program) : program_(program) {}
@@ -36,8 +41,27 @@ class Compiler {
   bool Compile(const std::string& prepared) {
     std::string text;
     if (!ToSlots(prepared, text)) return false;
+    WorkingText work(text);
+    std::vector<Item> items;
+    // The rewriting's recursion would go deeper than the program takes.
+    const auto open = [&](std::size_t depth) {
+      if (depth < static_cast<std::size_t>(MaxCompiledDepth)) return true;
+      unsupported_ = true;
+      return false;
+    };
+    // Each group evaluated at its ")", its slot put in its place; false
+    // where the rewriting stops in it.
+    const auto close = [&](Node openNode, Node closeNode, std::span<const Item> own) {
+      int32_t slot = 0;
+      if (!EvaluateGroup(work, openNode, closeNode, own, false, slot)) return false;
+      const Node after = work.Next(closeNode);
+      work.Remove(openNode, closeNode);
+      work.PutResult(after, SlotText(slot));
+      return true;
+    };
+    if (!ReadGroups(text, work, items, open, close)) return !unsupported_;
     int32_t unused = 0;
-    Evaluate(text, true, 0, unused);
+    EvaluateGroup(work, work.Head(), work.Tail(), items, true, unused);
     return !unsupported_;
   }
 
@@ -52,8 +76,6 @@ class Compiler {
   bool ToSlots(const std::string& prepared, std::string& text) {
     program_.initialSlots.assign(1, std::numeric_limits<Extended>::quiet_NaN());
     rounded_.assign(1, true);
-    std::string patternTexts;
-    std::vector<std::string> patterns;
     std::size_t i = 0;
     while (i < prepared.size()) {
       const char c = prepared[i];
@@ -89,7 +111,9 @@ class Compiler {
         slot = NewSlot(std::numeric_limits<Extended>::quiet_NaN(), false);
         program_.patterns.push_back({slot, content});
       }
-      text += Placeholder(slot);
+      text += Mark;
+      text += SlotText(slot);
+      text += Mark;
       i = close + 1;
     }
     return true;
@@ -101,50 +125,36 @@ class Compiler {
     return static_cast<int32_t>(program_.initialSlots.size() - 1);
   }
 
-  static std::string Placeholder(int32_t slot) {
-    std::string text(1, Mark);
-    text += SlotSign;
-    text += std::to_string(slot);
-    text += Mark;
-    return text;
-  }
+  // What stands between the marks of a slot.
+  static std::string SlotText(int32_t slot) { return SlotSign + std::to_string(slot); }
 
   // The value of a number text: a slot, or a constant read now.
-  Operand Read(const std::string& content) {
+  Operand Read(std::string_view content) {
     if (!content.empty() && content[0] == SlotSign) {
-      return {true, static_cast<int32_t>(std::stol(content.substr(1)))};
+      int32_t slot = 0;
+      for (char c : content.substr(1)) slot = slot * 10 + (c - '0');
+      return {true, slot};
     }
     Extended value = 0;
     if (!TryTextToNumber(content, value)) return {false, 0};
     return {true, NewSlot(value, SameBits(RoundTo15Digits(value), value))};
   }
 
-  // p: the position just before the operand, whose opening mark is taken to be
-  // at p + 1; the closing mark is the first "#" from p + 2 on, or the end.
-  Operand TakeRightOperand(std::string& text, std::size_t p) {
-    const std::size_t from = p + 1;  // index of position p + 2
-    std::size_t close = from < text.size() ? text.find(Mark, from) : std::string::npos;
-    if (close == std::string::npos) close = text.size();
-    const std::string content = from < close ? text.substr(from, close - from) : std::string();
-    if (p < text.size()) text.erase(p, close < text.size() ? close - p + 1 : text.size() - p);
-    return Read(content);
-  }
-
-  // p: the position of an operator; the operand's closing mark is taken to be
-  // at p - 1, its opening mark is the nearest "#" at or before p - 2. On
-  // success p becomes the position of that opening mark.
-  Operand TakeLeftOperand(std::string& text, std::size_t& p) {
-    if (p < 3) return {false, 0};
-    const std::size_t open = text.rfind(Mark, p - 3);  // index of position p - 2 and before
-    if (open == std::string::npos) return {false, 0};
-    const std::string content = text.substr(open + 1, (p - 2) - (open + 1));
-    text.erase(open, (p - 2) - open + 1);
-    p = open + 1;
-    return Read(content);
-  }
-
-  void PutResult(std::string& text, std::size_t p, int32_t slot) {
-    text.insert(p - 1, Placeholder(slot));
+  // The operand right of p (`right`) or left of the operator p, taken; its
+  // reading fails where none stands there or it is no number.
+  Operand Take(WorkingText& work, Node p, Node bound, bool right) {
+    WorkingText::Operand found;
+    const bool there =
+        right ? work.FindRightOperand(p, bound, found) : work.FindLeftOperand(p, bound, found);
+    if (!there) return {false, 0};
+    const Operand operand = Read(found.text);
+    if (!operand.read) return operand;
+    // A reading that ends inside a value's text would read some of its
+    // digits, which differ from x to x: never, as no digit stands outside a
+    // mark, but such a text would go by the rewriting.
+    if (found.splitsResult) unsupported_ = true;
+    work.Take(found);
+    return operand;
   }
 
   void Emit(CompiledOpCode code, int32_t a, int32_t b, int32_t result, bool round) {
@@ -161,91 +171,69 @@ class Compiler {
     return false;
   }
 
-  // False when the rewriting stops in it (a Fail emitted, or not compiled).
-  bool Evaluate(std::string text, bool outermost, int depth, int32_t& resultSlot) {
-    if (depth > MaxCompiledDepth) {
-      unsupported_ = true;
-      return false;
+  // The passes of EvaluateFormula after the groups, on the text between
+  // begin and end, with the items the reading noted there; false when the
+  // rewriting stops in them (a Fail emitted).
+  bool EvaluateGroup(WorkingText& work, Node begin, Node end, std::span<const Item> items,
+                     bool outermost, int32_t& resultSlot) {
+    // Function names: the last name in search order that occurs at all goes
+    // first, at its first occurrence; the names go by in search order from
+    // the last, and each name's occurrences from the left, skipping those
+    // that lost a letter.
+    for (std::size_t index = FormulaFunctions.size(); index-- > 0;) {
+      const FormulaFunctionName& chosen = FormulaFunctions[index];
+      const std::size_t length = chosen.name.size();
+      for (const Item& item : items) {
+        if (item.kind != index || !work.AllAlive(item.node, length)) continue;
+        const Node last = item.node + static_cast<Node>(length) - 1;
+        const Operand argument = Take(work, last, end, true);
+        if (!argument.read) return Fail();
+        const Node after = work.Next(last);
+        work.Remove(item.node, last);
+        // The absolute value of a rounded value carries no more digits.
+        const bool round = !(chosen.function == FormulaFunction::Abs && rounded_[argument.slot]);
+        const int32_t result = NewResult(true);
+        Emit(OpCodeOf(chosen.function), argument.slot, 0, result, round);
+        work.PutResult(after, SlotText(result));
+      }
     }
-    // Parenthesised groups.
-    for (std::size_t open; (open = text.find('(')) != std::string::npos;) {
-      std::size_t partner = open + 1;
-      for (int count = 1; partner < text.size(); ++partner) {
-        if (text[partner] == '(') ++count;
-        if (text[partner] == ')' && --count == 0) break;
-      }
-      if (partner >= text.size()) {
-        text += ')';
-        partner = text.size() - 1;
-      }
-      int32_t group = 0;
-      if (!Evaluate(text.substr(open + 1, partner - open - 1), false, depth + 1, group)) {
-        return false;
-      }
-      text.erase(open, partner - open + 1);
-      PutResult(text, open + 1, group);
-    }
-    // Function names: the last name of the table that occurs, at its first
-    // occurrence.
-    for (;;) {
-      std::size_t start = std::string::npos;
-      const FormulaFunctionName* chosen = nullptr;
-      for (const FormulaFunctionName& f : FormulaFunctions) {
-        const std::size_t at = text.find(f.name);
-        if (at != std::string::npos) {
-          start = at;
-          chosen = &f;
+    // Powers, then products and quotients, each from the left.
+    for (const uint8_t kind : {uint8_t{Item::Power}, uint8_t{Item::Product}}) {
+      for (const Item& item : items) {
+        if (item.kind != kind || !work.Alive(item.node)) continue;
+        const Operand right = Take(work, item.node, end, true);
+        if (!right.read) return Fail();
+        const Operand left = Take(work, item.node, begin, false);
+        if (!left.read) return Fail();
+        CompiledOpCode code = CompiledOpCode::Power;
+        if (kind == Item::Product) {
+          code =
+              work.Character(item.node) == '*' ? CompiledOpCode::Multiply : CompiledOpCode::Divide;
         }
+        const Node after = work.Next(item.node);
+        work.Remove(item.node);
+        const int32_t result = NewResult(true);
+        Emit(code, left.slot, right.slot, result, true);
+        work.PutResult(after, SlotText(result));
       }
-      if (chosen == nullptr) break;
-      const Operand argument = TakeRightOperand(text, start + chosen->name.size());
-      if (!argument.read) return Fail();
-      text.erase(start, chosen->name.size());
-      // The absolute value of a rounded value carries no more digits.
-      const bool round = !(chosen->function == FormulaFunction::Abs && rounded_[argument.slot]);
-      const int32_t result = NewResult(true);
-      Emit(OpCodeOf(chosen->function), argument.slot, 0, result, round);
-      PutResult(text, start + 1, result);
     }
-    // Powers, from the left.
-    for (std::size_t at; (at = text.find('^')) != std::string::npos;) {
-      std::size_t p = at + 1;
-      const Operand exponent = TakeRightOperand(text, p);
-      const Operand base = TakeLeftOperand(text, p);
-      if (!exponent.read || !base.read) return Fail();
-      text.erase(p - 1, 1);
-      const int32_t result = NewResult(true);
-      Emit(CompiledOpCode::Power, base.slot, exponent.slot, result, true);
-      PutResult(text, p, result);
-    }
-    // Products and quotients, from the left.
-    for (std::size_t at; (at = text.find_first_of("*/")) != std::string::npos;) {
-      const CompiledOpCode code =
-          text[at] == '*' ? CompiledOpCode::Multiply : CompiledOpCode::Divide;
-      std::size_t p = at + 1;
-      const Operand right = TakeRightOperand(text, p);
-      const Operand left = TakeLeftOperand(text, p);
-      if (!right.read || !left.read) return Fail();
-      text.erase(p - 1, 1);
-      const int32_t result = NewResult(true);
-      Emit(code, left.slot, right.slot, result, true);
-      PutResult(text, p, result);
-    }
-    // The final sum.
+    // The final sum: signs before each marked number, the numbers added up.
     Emit(outermost ? CompiledOpCode::OutputStart : CompiledOpCode::SumStart, 0, 0, 0, false);
     int terms = 0;
     int32_t lastTerm = 0;
     for (;;) {
       bool minus = false;
-      while (!text.empty() && text[0] != Mark) {
-        if (text[0] == '-') {
+      for (Node first = work.Next(begin); first != end && !work.IsMark(first);
+           first = work.Next(begin)) {
+        const char sign = work.Character(first);
+        if (sign == '-') {
           minus = !minus;
-        } else if (text[0] != '+') {
+        } else if (sign != '+') {
           return Fail();
         }
-        text.erase(0, 1);
+        work.Remove(first);
       }
-      const Operand term = TakeRightOperand(text, 0);
+      const Operand term = Take(work, begin, end, true);
       if (!term.read) return Fail();
       CompiledOpCode code;
       if (outermost) {
@@ -256,7 +244,7 @@ class Compiler {
       Emit(code, term.slot, 0, 0, false);
       ++terms;
       lastTerm = term.slot;
-      if (text.empty()) break;
+      if (work.Next(begin) == end) break;
     }
     if (outermost) {
       Emit(CompiledOpCode::Succeed, 0, 0, 0, false);

@@ -47,40 +47,13 @@ namespace decimal_maths {
     return SumLanes(a, b, minusA, minusB, count, r);                                              \
   }                                                                                               \
   [[gnu::noinline]] TRACELON_TARGET uint64_t Outputs(                                             \
-      const OutputTerm& a, const OutputTerm* b, int count, uint64_t allowed, Extended* outputs) { \
-    return OutputLanes(a, b, count, allowed, outputs);                                            \
+      const OutputTerm* terms, int termCount, int count, uint64_t allowed, Extended* outputs) {   \
+    return OutputLanes(terms, termCount, count, allowed, outputs);                                \
   }
 
-namespace avx2 {
-#define TRACELON_TARGET __attribute__((target("avx2,fma")))
-#define TRACELON_LANES TRACELON_TARGET __attribute__((always_inline)) inline
-#include "formula/fast/simd/Avx2Lanes.inc"
-#include "formula/fast/simd/DecimalKernels.inc"
-TRACELON_ENTRY_POINTS
-#undef TRACELON_LANES
-#undef TRACELON_TARGET
-}  // namespace avx2
-
-// GCC 12's AVX-512 intrinsics start their results from a variable set to
-// itself ("undefined" on purpose), which its own analysis takes for a use
-// before a value.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-namespace avx512 {
-#define TRACELON_TARGET __attribute__((target("avx2,fma,avx512f,avx512vl,avx512dq")))
-#define TRACELON_LANES TRACELON_TARGET __attribute__((always_inline)) inline
-#include "formula/fast/simd/Avx512Lanes.inc"
-#include "formula/fast/simd/DecimalKernels.inc"
-TRACELON_ENTRY_POINTS
-#undef TRACELON_LANES
-#undef TRACELON_TARGET
-}  // namespace avx512
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
+#define TRACELON_KERNELS "formula/fast/simd/DecimalKernels.inc"
+#include "formula/fast/simd/EachLaneSet.inc"
+#undef TRACELON_KERNELS
 #undef TRACELON_ENTRY_POINTS
 
 // Each entry point in the set named: the two sets' functions have the same
@@ -109,9 +82,10 @@ uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bo
   return (set == LaneSet::Avx512 ? avx512::Sums : avx2::Sums)(a, b, minusA, minusB, count, r);
 }
 
-uint64_t TryOutputs(LaneSet set, const OutputTerm& a, const OutputTerm* b, int count,
+uint64_t TryOutputs(LaneSet set, const OutputTerm* terms, int termCount, int count,
                     uint64_t allowed, Extended* outputs) {
-  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(a, b, count, allowed, outputs);
+  return (set == LaneSet::Avx512 ? avx512::Outputs : avx2::Outputs)(terms, termCount, count,
+                                                                    allowed, outputs);
 }
 
 }  // namespace decimal_maths

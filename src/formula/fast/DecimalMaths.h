@@ -109,6 +109,62 @@ constexpr double Ln2By64[3] = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62, 0x1.
 constexpr double SixtyFourByPi = 0x1.45f306dc9c883p+4;
 constexpr double SixtyFourByLn2 = 0x1.71547652b82fep+6;
 
+// 64/pi in windows of 53 bits, for the reduction of any extended value below
+// 2^63 in magnitude (Payne and Hanek's): a double d of binary exponent E
+// times 64/pi, modulo 128, takes only the bits of 64/pi below 2^(59-E), the
+// higher ones making multiples of 128. Window k (E = 54 + k, and E below 54
+// for k = 0) holds three doubles of 53 bits each from 2^(4-k) down, exact,
+// and leaves out 2^-99 of d times 64/pi at most.
+
+// The bits of 2/pi from 2^-1 down, in hexadecimal; 64/pi = 2^5 * 2/pi.
+inline constexpr char TwoByPiBits[] =
+    "a2f9836e4e441529fc2757d1f534ddc0db6295993c439041fe5163abdebbc561b7246e3a424dd2e0";
+
+// The bit of 64/pi of weight 2^w (w at most 4).
+constexpr int SixtyFourByPiBit(int w) {
+  const int i = 5 - w - 1;  // from 0: bit 2^-(i+1) of 2/pi
+  const char c = TwoByPiBits[i / 4];
+  const int digit = c <= '9' ? c - '0' : c - 'a' + 10;
+  return (digit >> (3 - i % 4)) & 1;
+}
+
+// The 53 bits of 64/pi of weights 2^lowest ... 2^(lowest + 52).
+constexpr double SixtyFourByPiWindow(int lowest) {
+  uint64_t bits = 0;
+  for (int w = lowest + 52; w >= lowest; --w) bits = 2 * bits + SixtyFourByPiBit(w);
+  double v = static_cast<double>(bits);
+  for (int power = lowest; power > 0; --power) v *= 2;
+  for (int power = lowest; power < 0; ++power) v /= 2;
+  return v;
+}
+
+inline constexpr int ReductionWindows = 9;  // E = 54 ... 62
+
+struct ReductionWindow {
+  double first;
+  double second;
+  double third;
+};
+
+constexpr auto MakeReductionWindows() {
+  struct Table {
+    ReductionWindow entries[ReductionWindows];
+  } table{};
+  for (int k = 0; k < ReductionWindows; ++k) {
+    const int top = 4 - k;
+    table.entries[k] = {SixtyFourByPiWindow(top - 52), SixtyFourByPiWindow(top - 105),
+                        SixtyFourByPiWindow(top - 158)};
+  }
+  return table;
+}
+
+inline constexpr auto ReductionTable = MakeReductionWindows();
+static_assert(ReductionTable.entries[0].first == 0x1.45f306dc9c882p+4,
+              "the first window is 64/pi to 53 bits, cut off");
+inline constexpr auto FirstWindows = PartOf(ReductionTable.entries, &ReductionWindow::first);
+inline constexpr auto SecondWindows = PartOf(ReductionTable.entries, &ReductionWindow::second);
+inline constexpr auto ThirdWindows = PartOf(ReductionTable.entries, &ReductionWindow::third);
+
 // floor(b log10 2) is the decade of 2^b, b within the rounding's binary
 // exponents.
 constexpr double Log10Of2 = 0.30102999566398119521;
@@ -127,6 +183,7 @@ static_assert(DecadesFromLog10Of2());
 // The functions taken here.
 inline bool IsRoundedFunction(CompiledOpCode function) {
   return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
+         function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg ||
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
 }
 
@@ -177,7 +234,7 @@ struct OutputTerm {
   bool minus = false;
   bool uniform = false;
 };
-uint64_t TryOutputs(LaneSet set, const OutputTerm& a, const OutputTerm* b, int count,
+uint64_t TryOutputs(LaneSet set, const OutputTerm* terms, int termCount, int count,
                     uint64_t allowed, Extended* outputs);
 
 }  // namespace tracelon::decimal_maths

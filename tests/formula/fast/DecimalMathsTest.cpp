@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledDecimals.h"
 #include "formula/fast/DecimalRounding.h"
 #include "formula/fast/ShortDecimal.h"
@@ -45,19 +46,10 @@ const LaneSet LaneSets[] = {LaneSet::Avx2, LaneSet::Avx512};
 
 using Function = CompiledOpCode;
 
-Extended Routine(Function f, Extended v) {
-  switch (f) {
-    case Function::Sin:
-      return Sin(v);
-    case Function::Cos:
-      return Cos(v);
-    case Function::Exp:
-      return Exp(v);
-    case Function::Ln:
-      return Ln(v);
-    default:
-      return 0;
-  }
+// The function as the rewriting applies it; false where it refuses the
+// argument.
+bool Routine(Function f, Extended v, Extended& value) {
+  return ApplyFormulaFunction(FunctionOf(f), v, value);
 }
 
 // Decimals where the maths is most likely to go wrong: a plotting sweep,
@@ -86,6 +78,24 @@ std::vector<ShortDecimal> Arguments() {
   for (Extended v : {524288.0L, 524287.9L, -524288.0L, 100.0L, -100.0L, 62.0L, 1e-10L, 11.0L}) {
     values.push_back(v);
   }
+  // The whole range of the decimals' arguments, up to 10^42: every binary
+  // exponent of the reduction's windows, near 2^63 (from where sine and
+  // cosine are 0) and beyond, with few digits and with all fifteen.
+  for (int i = 0; i < 20000; ++i) {
+    const int exponent = static_cast<int>(random() % 80);
+    values.push_back(std::ldexp(uniform() - 0.5L, exponent));
+    values.push_back(std::round(std::ldexp(uniform(), exponent)));
+  }
+  for (int e = 15; e <= 27; ++e) values.push_back(std::ldexp(uniform(), 3 * e));
+  for (int j = -5; j <= 5; ++j) {
+    values.push_back(0x1p63L + j * 4096.0L);
+    values.push_back(-0x1p63L + j * 4096.0L);
+  }
+  // Near multiples of pi/2 far from zero, as near as 15 digits come.
+  for (int j = 1; j <= 3000; ++j) {
+    const Extended m = std::round(std::ldexp(uniform(), static_cast<int>(random() % 40)));
+    values.push_back(m * pi / 2);
+  }
   std::vector<ShortDecimal> decimals;
   for (Extended v : values) {
     ShortDecimal d;
@@ -113,7 +123,6 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   for (const ShortDecimal& d : Arguments()) {
     Extended v = 0;
     ASSERT_TRUE(TryExtendedOf(d, v));
-    if (f == Function::Ln && v < 1e-10L) continue;
     if (f == Function::Exp && std::fabs(v) > 11000) continue;
     arguments.push_back(d);
   }
@@ -135,7 +144,10 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
       Extended got = 0;
       const ShortDecimal result = DecimalAt(r, i);
       ASSERT_TRUE(TryExtendedOf(result, got)) << argument.digits << "E" << argument.exponent;
-      const Extended expected = RoundTo15Digits(Routine(f, v));
+      Extended value = 0;
+      ASSERT_TRUE(Routine(f, v, value))
+          << argument.digits << "E" << argument.exponent << " is refused by the rewriting";
+      const Extended expected = RoundTo15Digits(value);
       ASSERT_TRUE(SameBits(got, expected))
           << argument.digits << "E" << argument.exponent << ": " << result.digits << "E"
           << result.exponent << " against " << static_cast<double>(expected);
@@ -144,25 +156,31 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
 }
 
-// Over a plotting sweep (x = 0,001 ... 10 for the logarithm) all but a few
-// points are decided here.
+// Over a plotting sweep (x = 0,001 ... 10 for the logarithm), and for the
+// trigonometric functions over -1000 ... 1000 too, whose arguments are
+// reduced over many turns, all but a few points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
-  int decided = 0;
-  for (int i = 1; i <= 10000; i += MostLanes) {
-    ShortDecimal d[MostLanes];
-    for (int j = 0; j < MostLanes; ++j) {
-      d[j] = {F() == Function::Ln ? i + j : i + j - 5000, -3};
+  const bool trigonometric = F() != Function::Exp && F() != Function::Ln;
+  for (const int64_t scale : {int64_t{1}, int64_t{200}}) {
+    if (scale > 1 && !trigonometric) continue;
+    int decided = 0;
+    for (int i = 1; i <= 10000; i += MostLanes) {
+      ShortDecimal d[MostLanes];
+      for (int j = 0; j < MostLanes; ++j) {
+        d[j] = {(F() == Function::Ln ? i + j : i + j - 5000) * scale, -3};
+      }
+      DecimalColumn r;
+      const uint64_t taken =
+          decimal_maths::TryRoundedFunctions(Lanes(), F(), ColumnOf(d, MostLanes), MostLanes, r);
+      for (int j = 0; j < MostLanes && i + j <= 10000; ++j) decided += Taken(taken, j);
     }
-    DecimalColumn r;
-    const uint64_t taken =
-        decimal_maths::TryRoundedFunctions(Lanes(), F(), ColumnOf(d, MostLanes), MostLanes, r);
-    for (int j = 0; j < MostLanes && i + j <= 10000; ++j) decided += Taken(taken, j);
+    EXPECT_GT(decided, 9900) << "x up to " << 5 * scale;
   }
-  EXPECT_GT(decided, 9900);
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
                          ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
+                                                              Function::Tg, Function::Ctg,
                                                               Function::Exp, Function::Ln),
                                             ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
@@ -428,8 +446,9 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
 }
 
 // The final sums in lanes: where written, the bits of the rewriting's sum
-// 0 +- a +- b of the values the decimals' texts read back as, in extended
-// arithmetic; every byte of the other outputs as it was, where not allowed
+// 0 +- a +- b ... of the values the decimals' texts read back as, in
+// extended arithmetic, each sum rounded; every byte of the other outputs as
+// it was, where not allowed
 // as where not decided. Decimals of a plot and of every length and exponent,
 // beyond the exact powers of ten too, sums half way between two extended
 // values (two values of one binade), cancelling ones and zeros, constants
@@ -453,27 +472,32 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
     }
   };
   constexpr int Count = MostLanes;
+  // One term to seven, as the final sums of F1 - F2 have them.
+  constexpr int MostTerms = 7;
   for (const LaneSet set : LaneSets) {
     if (!ProcessorHas(set)) continue;
     long eligible[4] = {};
     long written[4] = {};
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
       const int kind = round % 4;
-      ShortDecimal a[Count];
-      ShortDecimal b[Count];
-      for (int i = 0; i < Count; ++i) {
-        a[i] = decimal(kind);
-        b[i] = decimal(kind);
-        if (kind == 3 && i % 4 == 0) b[i] = a[i];  // cancelling, or doubled
+      const int termCount = 1 + round / 4 % MostTerms;
+      ShortDecimal d[MostTerms][Count];
+      bool minus[MostTerms];
+      DecimalColumn columns[MostTerms];
+      decimal_maths::OutputTerm terms[MostTerms];
+      for (int t = 0; t < termCount; ++t) {
+        for (int i = 0; i < Count; ++i) {
+          d[t][i] = decimal(kind);
+          // Cancelling, or doubled.
+          if (t > 0 && kind == 3 && i % 4 == 0) d[t][i] = d[t - 1][i];
+        }
+        // A constant term, the same in every lane, taken once.
+        const bool uniform = (round + 3 * t) % 7 == 4;
+        if (uniform) std::fill(d[t], d[t] + Count, d[t][0]);
+        minus[t] = (round + t) % 3 == 1;
+        columns[t] = ColumnOf(d[t], Count);
+        terms[t] = {&columns[t], minus[t], uniform};
       }
-      // A constant term, the same in every lane, taken once.
-      const bool uniformA = round % 11 == 4;
-      const bool uniformB = round % 6 == 5;
-      if (uniformA) std::fill(a, a + Count, a[0]);
-      if (uniformB) std::fill(b, b + Count, b[0]);
-      const bool two = round % 3 != 0;
-      const bool minusA = round % 5 == 1;
-      const bool minusB = round % 7 < 4;
       const uint64_t allowed = round % 2 ? ~uint64_t{0} : random();
       Extended outputs[Count];
       unsigned char before[Count][sizeof(Extended)];
@@ -481,16 +505,16 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
         std::memset(&outputs[i], 0x5a + i, sizeof(Extended));
         std::memcpy(before[i], &outputs[i], sizeof(Extended));
       }
-      const DecimalColumn left = ColumnOf(a, Count);
-      const DecimalColumn right = ColumnOf(b, Count);
-      const decimal_maths::OutputTerm first = {&left, minusA, uniformA};
-      const decimal_maths::OutputTerm second = {&right, minusB, uniformB};
       const uint64_t mask =
-          decimal_maths::TryOutputs(set, first, two ? &second : nullptr, Count, allowed, outputs);
+          decimal_maths::TryOutputs(set, terms, termCount, Count, allowed, outputs);
       for (int i = 0; i < Count; ++i) {
-        Extended va = 0;
-        Extended vb = 0;
-        const bool readable = TryExtendedOf(a[i], va) && (!two || TryExtendedOf(b[i], vb));
+        bool readable = true;
+        Extended expected = 0;
+        for (int t = 0; t < termCount; ++t) {
+          Extended v = 0;
+          readable = readable && TryExtendedOf(d[t][i], v);
+          expected = minus[t] ? expected - v : expected + v;
+        }
         if (readable && Taken(allowed, i)) ++eligible[kind];
         if (!Taken(mask, i)) {
           ASSERT_EQ(std::memcmp(before[i], &outputs[i], sizeof(Extended)), 0) << i;
@@ -498,16 +522,14 @@ TEST(DecimalOutputsTest, SumAsTheExtendedValues) {
         }
         ++written[kind];
         ASSERT_TRUE(Taken(allowed, i)) << i;
-        ASSERT_TRUE(readable) << a[i].digits << "E" << a[i].exponent;
-        Extended expected = 0;
-        expected = minusA ? expected - va : expected + va;
-        if (two) expected = minusB ? expected - vb : expected + vb;
+        ASSERT_TRUE(readable) << d[0][i].digits << "E" << d[0][i].exponent;
         ASSERT_TRUE(SameBits(outputs[i], expected))
-            << (minusA ? "-" : "+") << a[i].digits << "E" << a[i].exponent;
+            << termCount << " terms, the first " << (minus[0] ? "-" : "+") << d[0][i].digits << "E"
+            << d[0][i].exponent;
       }
     }
     for (int kind = 0; kind < 4; ++kind) {
-      EXPECT_GT(written[kind] * 100, eligible[kind] * 97) << "kind " << kind;
+      EXPECT_GT(written[kind] * 100, eligible[kind] * 95) << "kind " << kind;
     }
   }
 }
