@@ -14,10 +14,12 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "app/Program.h"
 #include "app/Windows.h"
 #include "gui/analysis/Tcor.h"
+#include "gui/analysis/Tmethods.h"
 #include "gui/favourites/TFav.h"
 #include "gui/info/TAboutA.h"
 #include "gui/info/TAboutBox.h"
@@ -25,6 +27,8 @@
 #include "gui/info/Thlp.h"
 #include "gui/main/PlotImage.h"
 #include "gui/main/Tmain.h"
+#include "plot/WorkBudget.h"
+#include "roots/RootSearch.h"
 
 namespace {
 
@@ -58,10 +62,13 @@ QString Announced(QObject* object, QAccessible::Text text = QAccessible::Name) {
   return accessible != nullptr ? accessible->text(text) : QString();
 }
 
+// The method lab, which the analysis window makes when it is first opened.
+tracelon::Tmethods* lab = nullptr;
+
 QWidget* Window(const QString& name) {
   const tracelon::ProgramWindows& w = tracelon::Windows();
-  const QList<QWidget*> windows = {w.main, w.AboutBox, w.bgrpt, w.hlp,
-                                   w.cor,  w.AboutA,   w.Fav,   &w.cor->IterationWindow()};
+  const QList<QWidget*> windows = {
+      w.main, w.AboutBox, w.bgrpt, w.hlp, w.cor, w.AboutA, w.Fav, &w.cor->IterationWindow(), lab};
   for (QWidget* window : windows)
     if (window->objectName() == name) return window;
   return nullptr;
@@ -77,12 +84,19 @@ class AccessibleNamesTest : public QObject {
     QVERIFY(workDir_.isValid() && QDir::setCurrent(workDir_.path()));
     tracelon::PrepareApplication();
     tracelon::CreateWindows();
+    labWindow_ = std::make_unique<tracelon::Tmethods>(labSearch_, tracelon::WorkLimit{});
+    lab = labWindow_.get();
   }
-  void cleanupTestCase() { tracelon::DestroyWindows(); }
+  void cleanupTestCase() {
+    lab = nullptr;
+    labWindow_.reset();
+    tracelon::DestroyWindows();
+  }
 
   void everyControlHasANameOfItsOwn_data() {
     QTest::addColumn<QString>("window");
-    for (const char* window : {"main", "AboutBox", "bgrpt", "hlp", "cor", "AboutA", "Fav", "iter"})
+    for (const char* window :
+         {"main", "AboutBox", "bgrpt", "hlp", "cor", "AboutA", "Fav", "iter", "methods"})
       QTest::newRow(window) << window;
   }
   void everyControlHasANameOfItsOwn() {
@@ -133,6 +147,10 @@ class AccessibleNamesTest : public QObject {
     row("iter", "bisection", "Метод деления");
     row("iter", "chords", "Метод хорд");
     row("iter", "chart", "Диаграмма сходимости");
+    row("methods", "from", "от");
+    row("methods", "startValue", "x0: число");
+    row("methods", "table_newton", "Итерации: Касательные (Ньютон)");
+    row("methods", "comparison", "Сравнение методов");
   }
   void namesAfterTheLabels() {
     QFETCH(QString, window);
@@ -165,6 +183,8 @@ class AccessibleNamesTest : public QObject {
 
  private:
   QTemporaryDir workDir_;  // the favourites files go here
+  tracelon::RootSearch labSearch_;
+  std::unique_ptr<tracelon::Tmethods> labWindow_;
 };
 
 QTEST_MAIN(AccessibleNamesTest)

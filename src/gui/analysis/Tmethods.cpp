@@ -23,6 +23,8 @@
 #include "canvas/ImageFile.h"
 #include "gui/FormControls.h"
 #include "gui/QtMessageSink.h"
+#include "gui/TableCopy.h"
+#include "gui/WindowFrame.h"
 #include "numeric/Failures.h"
 #include "roots/IterationText.h"
 #include "roots/RootSearch.h"
@@ -55,6 +57,7 @@ QTableWidget* MakeTable(QWidget* parent, const QString& name) {
   table->horizontalHeader()->setMinimumSectionSize(1);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  TableCopy::Install(*table);
   return table;
 }
 
@@ -92,12 +95,12 @@ int DecimalsOf(int digits) { return std::clamp(-digits, 0, MaxDecimals); }
 }  // namespace
 
 Tmethods::Tmethods(RootSearch& search, WorkLimit work, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Tool),
       search_(search),
       work_(std::move(work)),
       pictureFile_(QString::fromUtf8(SaveTitle), QString::fromUtf8(SaveFileName)) {
   setObjectName(QStringLiteral("methods"));
+  AskForFrame(*this, {.closeBox = true, .resizable = true});
   setWindowTitle(QStringLiteral("Методы"));
   setAttribute(Qt::WA_QuitOnClose, false);
   resize(DefaultWidth, DefaultHeight);
@@ -211,6 +214,7 @@ QWidget* Tmethods::BuildSettings() {
   start_->addItems(
       {QStringLiteral("авто"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("число")});
   startValue_ = edit("startValue", 80);
+  startValue_->setAccessibleName(QStringLiteral("x0: число"));
   startValue_->setEnabled(false);
   phi_ = edit("phi", 200);
   phi_->setPlaceholderText(QStringLiteral("x − λF"));
@@ -257,6 +261,7 @@ void Tmethods::BuildPages() {
     auto* layout = new QVBoxLayout(page.page);
     layout->setContentsMargins(4, 4, 4, 4);
     page.table = MakeTable(page.page, QStringLiteral("table_") + key);
+    page.table->setAccessibleName(QStringLiteral("Итерации: ") + Q(LabMethodName(method)));
     layout->addWidget(page.table, 1);
     page.notes = TextLabel(page.page, "notes");
     page.status = TextLabel(page.page, "status");
@@ -264,6 +269,7 @@ void Tmethods::BuildPages() {
     for (QLabel* text : {page.notes, page.status, page.order}) layout->addWidget(text);
     page.goOn = new QPushButton(QStringLiteral("Продолжить"), page.page);
     page.goOn->setObjectName(QStringLiteral("goOn"));
+    page.goOn->setAccessibleName(QStringLiteral("Продолжить: ") + Q(LabMethodName(method)));
     page.goOn->setToolTip(QStringLiteral("Итерации продолжаются за отрезком до предела шагов"));
     page.goOn->hide();
     layout->addWidget(page.goOn, 0, Qt::AlignLeft);
@@ -275,9 +281,12 @@ void Tmethods::BuildPages() {
   auto* comparisonLayout = new QVBoxLayout(comparisonPage_);
   comparisonLayout->setContentsMargins(4, 4, 4, 4);
   comparison_ = MakeTable(comparisonPage_, QStringLiteral("comparison"));
+  comparison_->setAccessibleName(QStringLiteral("Сравнение методов"));
   comparisonLayout->addWidget(comparison_);
   convergenceChart_ = ChartWidget("convergenceChart");
+  convergenceChart_->setAccessibleName(QStringLiteral("Диаграмма сходимости методов"));
   orderChart_ = ChartWidget("orderChart");
+  orderChart_->setAccessibleName(QStringLiteral("Порядок сходимости: log e(n+1) от log e(n)"));
 
   constructionPage_ = new QWidget(tabs_);
   constructionPage_->setObjectName(QStringLiteral("page_construction"));
@@ -286,6 +295,7 @@ void Tmethods::BuildPages() {
   auto* controls = new QHBoxLayout;
   constructionMethod_ = new QComboBox(constructionPage_);
   constructionMethod_->setObjectName(QStringLiteral("constructionMethod"));
+  constructionMethod_->setAccessibleName(QStringLiteral("Построение: метод"));
   back_ = new QPushButton(QStringLiteral("Назад"), constructionPage_);
   back_->setObjectName(QStringLiteral("back"));
   step_ = new QPushButton(QStringLiteral("Шаг"), constructionPage_);
@@ -296,6 +306,7 @@ void Tmethods::BuildPages() {
   controls->addStretch(1);
   constructionLayout->addLayout(controls);
   construction_ = ChartWidget("construction");
+  construction_->setAccessibleName(QStringLiteral("Построение метода шаг за шагом"));
   construction_->setParent(constructionPage_);
   constructionLayout->addWidget(construction_, 1);
 }

@@ -1,7 +1,9 @@
 #include "gui/analysis/Tmethods.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +150,38 @@ class TmethodsTest : public QObject {
     QVERIFY(lab.status(LabMethod::Newton)
                 ->text()
                 .endsWith(QStringLiteral("Остановка: производная равна нулю.")));
+  }
+
+  // Every table of the lab copies with its headings, tab-separated: the
+  // context menu's "Копировать всё" every row, Ctrl+C the rows chosen.
+  void everyTableCopiesWithItsHeadings() {
+    auto analysis = Analysis("x*x", "2");
+    analysis->OpenMethods(1);
+    Tmethods& lab = *analysis->MethodsWindow();
+    const auto headings = [](const QTableWidget* table) {
+      QStringList texts;
+      for (int column = 0; column < table->columnCount(); ++column)
+        texts << table->horizontalHeaderItem(column)->text();
+      return texts.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    for (QTableWidget* table : {lab.table(LabMethod::Newton), lab.comparison()}) {
+      QStringList menu;
+      for (const QAction* action : table->actions()) menu << action->text();
+      QCOMPARE(menu, QStringList({"Копировать", "Копировать всё"}));
+      QApplication::clipboard()->clear();
+      table->actions().at(1)->trigger();
+      const QString all = QApplication::clipboard()->text();
+      QVERIFY(all.startsWith(headings(table)));
+      QCOMPARE(all.count(QLatin1Char('\n')), table->rowCount() + 1);
+    }
+    QTableWidget* newton = lab.table(LabMethod::Newton);
+    newton->selectRow(0);
+    newton->actions().at(0)->trigger();
+    QStringList first;
+    for (int column = 0; column < newton->columnCount(); ++column)
+      first << newton->item(0, column)->text();
+    QCOMPARE(QApplication::clipboard()->text(),
+             headings(newton) + first.join(QLatin1Char('\t')) + QLatin1Char('\n'));
   }
 
   // Bad input is told in Russian and changes nothing: not the fields' last
