@@ -11,39 +11,28 @@ void AnalysisOptions::AddTo(CommandOptions& table) {
   fields.AddTo(table);
   table
       .Value("--h", TextValue,
-             "The step h of the scan; " + DesignText(AnalysisField::hv) + " unless given.",
+             "The step h of the scan; " + DesignText(AnalysisField::hv, DecimalSeparator()) +
+                 " unless given.",
              StoreIn(h))
       .Value("--epsilon", TextValue,
-             "The tolerance of both methods; " + DesignText(AnalysisField::ev) + " unless given.",
+             "The tolerance of both methods; " + DesignText(AnalysisField::ev, DecimalSeparator()) +
+                 " unless given.",
              StoreIn(epsilon))
       .Value("--decimals", TextValue,
-             "The decimals the results are rounded to; " + DesignText(AnalysisField::r) +
-                 " unless given.",
+             "The decimals the results are rounded to; " +
+                 DesignText(AnalysisField::r, DecimalSeparator()) + " unless given.",
              StoreIn(decimals))
       .Switch("--no-marks", "Marks no root on the plot.", [this] { marks = false; });
-}
-
-std::string AnalysisOptions::DesignText(AnalysisField field) {
-  const std::string zero = std::string("0") + DecimalSeparator();
-  switch (field) {
-    case AnalysisField::hv:
-      return zero + "05";
-    case AnalysisField::ev:
-      return zero + "001";
-    case AnalysisField::r:
-      return "4";
-  }
-  return {};
 }
 
 std::string AnalysisOptions::EditText(AnalysisField field) const {
   switch (field) {
     case AnalysisField::hv:
-      return h.value_or(DesignText(field));
+      return h.value_or(DesignText(field, DecimalSeparator()));
     case AnalysisField::ev:
-      return epsilon.value_or(DesignText(field));
+      return epsilon.value_or(DesignText(field, DecimalSeparator()));
     case AnalysisField::r:
-      return decimals.value_or(DesignText(field));
+      return decimals.value_or(DesignText(field, DecimalSeparator()));
   }
   return {};
 }

@@ -37,9 +37,6 @@ class AnalysisOptions {
   // The analysis window's edits: the texts given, or the window's own (with
   // the separator in use).
   std::string EditText(AnalysisField field) const;
-  // The text the edit holds when the analysis window starts, with the
-  // separator in use.
-  static std::string DesignText(AnalysisField field);
 };
 
 // The analysis of the options: the main window's start-up plot of its design

@@ -11,6 +11,10 @@ namespace tracelon {
 // tolerance epsilon and the number of decimals.
 enum class AnalysisField { hv, ev, r };
 
+// The text the edit holds when the analysis window starts ("0,05", "0,001",
+// "4"), its numbers written with `separator`.
+std::string DesignText(AnalysisField field, char separator);
+
 class AnalysisHost {
  public:
   virtual ~AnalysisHost() = default;

@@ -40,10 +40,9 @@ constexpr int ColumnWidth = 64;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
-// A number text of the design with the separator in use: "0,05" or "0.05".
-QString DesignNumber(const char* fraction) {
-  return QStringLiteral("0") + QChar::fromLatin1(DecimalSeparator()) +
-         QString::fromLatin1(fraction);
+// The edit's text at start-up, with the separator in use.
+QString DesignNumber(AnalysisField field) {
+  return FromUtf8(DesignText(field, DecimalSeparator()));
 }
 
 }  // namespace
@@ -104,9 +103,9 @@ void Tcor::BuildControls() {
   ly_ = PlaceLabel(GroupBox1_, "ly", QStringLiteral("0"), QRect(24, 48, 118 - 24, 13));
   Bevel8_ = PlaceBevel(GroupBox1_, "Bevel8", QRect(120, 8, 2, 49));
   hl_ = PlaceLabel(GroupBox1_, "hl", QStringLiteral("h="), QRect(168, 18, 12, 13));
-  hv_ = PlaceEdit(GroupBox1_, "hv", DesignNumber("05"), QRect(184, 16, 89, 19), {hl_});
+  hv_ = PlaceEdit(GroupBox1_, "hv", DesignNumber(AnalysisField::hv), QRect(184, 16, 89, 19), {hl_});
   el_ = PlaceLabel(GroupBox1_, "el", QStringLiteral("epsilon="), QRect(144, 42, 39, 13));
-  ev_ = PlaceEdit(GroupBox1_, "ev", DesignNumber("001"), QRect(184, 40, 89, 19), {el_});
+  ev_ = PlaceEdit(GroupBox1_, "ev", DesignNumber(AnalysisField::ev), QRect(184, 40, 89, 19), {el_});
 
   gr_ = PlaceGroup(this, "gr", QStringLiteral("Результат"), QRect(0, 144, 280, 281));
   Bevel2_ = PlaceBevel(gr_, "Bevel2", QRect(8, 16, 261, 2));
@@ -180,7 +179,7 @@ void Tcor::BuildControls() {
 
   Label13_ =
       PlaceLabel(gr_, "Label13", QStringLiteral("Знаков после запятой"), QRect(16, 240, 114, 13));
-  r_ = PlaceEdit(gr_, "r", QStringLiteral("4"), QRect(136, 236, 25, 19), {Label13_});
+  r_ = PlaceEdit(gr_, "r", DesignNumber(AnalysisField::r), QRect(136, 236, 25, 19), {Label13_});
   no_ = new QCheckBox(QStringLiteral("Отображать корни на графике"), gr_);
   no_->setObjectName(QStringLiteral("no"));
   no_->setGeometry(16, 259, 177, 17);
