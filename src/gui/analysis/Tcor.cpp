@@ -260,7 +260,6 @@ void Tcor::Button1Click() {
   if (methods_) methods_->close();
   if (!TryTextToNumber(ev_->text().toStdString(), runEpsilon_)) runEpsilon_ = 0;
   runTexts_ = AnalysisTexts::Of(main_, *this);
-  runEquation_ = EquationText(main_.FieldText(Field::fni), main_.FieldText(Field::fni1));
   RunWindowHandler([this] { search_.Run(unit_, main_, *this); });
   if (plotChanged_) plotChanged_();
 }
@@ -288,9 +287,14 @@ void Tcor::SetCursor(const QString& x, const QString& y) {
   laby_->setText(y);
 }
 
+std::string Tcor::RunEquation() const {
+  if (!runTexts_) return {};
+  return EquationText(runTexts_->FieldText(Field::fni), runTexts_->FieldText(Field::fni1));
+}
+
 void Tcor::OpenIterations(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
-  iter_->SetEquation(runEquation_);
+  iter_->SetEquation(RunEquation());
   iter_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], search_.DigitsArgument(),
                      runEpsilon_);
 }
@@ -299,7 +303,7 @@ void Tcor::OpenMethods(int row) {
   if (row < 0 || row >= static_cast<int>(search_.Traces().size())) return;
   if (!methods_) methods_ = std::make_unique<Tmethods>(search_, unit_.work);
   methods_->ShowBracket(search_.Traces()[static_cast<size_t>(row)], runEpsilon_,
-                        search_.DigitsArgument(), runEquation_);
+                        search_.DigitsArgument(), RunEquation());
 }
 
 void Tcor::FollowRow(int row) {
