@@ -33,7 +33,10 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
   // SA_RESETHAND: the next signal of the kind has its default effect.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
   for (int i = 0; i < Count; ++i) {
-    installed_[i] = ::sigaction(Signals[i], &action, &previous_[i]) == 0;
+    // A signal ignored from the start (nohup tracelon) stays ignored.
+    caught_[i] =
+        ::sigaction(Signals[i], nullptr, &previous_[i]) == 0 && previous_[i].sa_handler != SIG_IGN;
+    installed_[i] = caught_[i] && ::sigaction(Signals[i], &action, nullptr) == 0;
   }
 }
 
@@ -53,8 +56,8 @@ int TerminationSignals::Received() const { return received_; }
 
 int TerminationSignals::ExitCode(int code) const { return received_ != 0 ? 128 + received_ : code; }
 
-// Async-signal-safe: a flag, the default handling back for all three
-// signals, and a write; errno kept for the code interrupted.
+// Async-signal-safe: a flag, the default handling back for the signals
+// caught, and a write; errno kept for the code interrupted.
 void TerminationSignals::Handle(int signal) {
   const int savedErrno = errno;
   received_ = signal;
@@ -63,7 +66,9 @@ void TerminationSignals::Handle(int signal) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
-  for (int other : Signals) ::sigaction(other, &standard, nullptr);
+  for (int i = 0; i < Count; ++i) {
+    if (caught_[i]) ::sigaction(Signals[i], &standard, nullptr);
+  }
   const char byte = static_cast<char>(signal);
   // A full pipe already holds a byte that wakes the loop.
   [[maybe_unused]] ssize_t written = ::write(pipe_[1], &byte, 1);

@@ -5,7 +5,8 @@
 // a QSocketNotifier on the pipe's other end ends the event loop. The handler
 // serves one signal: it gives all three their default handling back, so that
 // a second one, of any of the three kinds, ends the program at once should
-// the orderly end hang (or no event loop run).
+// the orderly end hang (or no event loop run). A signal that the program was
+// started with ignored (nohup) stays ignored.
 #pragma once
 
 #include <QObject>
@@ -39,6 +40,8 @@ class TerminationSignals : public QObject {
 
   static inline int pipe_[2] = {-1, -1};
   static inline volatile std::sig_atomic_t received_ = 0;
+  // The signals this program handles: not those ignored when it started.
+  static inline bool caught_[Count] = {};
 
   QSocketNotifier* notifier_ = nullptr;
   struct sigaction previous_[Count] {};

@@ -45,5 +45,28 @@ TEST(TerminationSignalsTest, SecondSignalEndsTheProgramAtOnce) {
   }
 }
 
+// A signal the program was started with ignored (nohup) stays ignored, and
+// the end of another signal leaves it so: the program lives on after it.
+[[noreturn]] void IgnoredFromTheStart(int ignored, int first) {
+  std::signal(ignored, SIG_IGN);
+  int argc = 1;
+  char name[] = "tracelon";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  TerminationSignals ending;
+  std::raise(ignored);
+  std::fprintf(stderr, "noted %d\n", ending.Received());
+  std::raise(first);
+  std::raise(ignored);
+  std::fprintf(stderr, "then noted %d\n", ending.Received());
+  std::_Exit(3);
+}
+
+TEST(TerminationSignalsTest, SignalIgnoredFromTheStartStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(IgnoredFromTheStart(SIGHUP, SIGTERM), ::testing::ExitedWithCode(3),
+              "noted 0\nthen noted " + std::to_string(SIGTERM));
+}
+
 }  // namespace
 }  // namespace tracelon
