@@ -24,11 +24,12 @@ ReportFormat ReportFormatOf(const std::string& path) {
 
 bool SaveReport(const ReportDocument& document, ReportFormat format, const std::string& path,
                 std::string& failure) {
+  // A place that takes no file is refused before the document is made.
+  if (SaveRefused(path, What, failure)) return false;
   const QByteArray bytes =
       format == ReportFormat::Html ? ReportHtml(document) : ReportPdf(document);
   if (bytes.isEmpty()) {
-    failure = std::string("Не удалось сохранить ") + What + " в файл «" + path +
-              "»: документ не удалось составить.";
+    failure = SaveFailureText(What, path, "документ не удалось составить");
     return false;
   }
   return SaveWholeFile(bytes, path, What, failure);
