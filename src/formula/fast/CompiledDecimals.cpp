@@ -257,7 +257,11 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   };
   const auto output = [&](const std::vector<CompiledTerm>& terms) {
     decimals.outputTerms_ = terms;
-    for (const CompiledTerm& term : terms) decimals.uniformOutputs_.push_back(constants[term.slot]);
+    for (const CompiledTerm& term : terms) {
+      decimals.uniformOutputs_.push_back(constants[term.slot]);
+      decimals.outputConstants_.push_back(constants[term.slot] ? program.initialSlots[term.slot]
+                                                               : Extended(0));
+    }
     return true;
   };
   if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
@@ -444,16 +448,98 @@ uint64_t CompiledDecimals::Settle(uint64_t mask, uint64_t done, Step step) {
   return mask;
 }
 
-bool CompiledDecimals::Output(int i, Extended& output) const {
-  Extended sum = 0;
-  for (const Term& term : outputTerms_) {
-    Extended v = 0;
-    if (!TryExtendedOf(decimal_maths::DecimalAt(columns_[term.slot], i), v)) return false;
-    // Values below 1e42 in magnitude: no sum of them overflows.
-    sum = term.minus ? sum - v : sum + v;
+namespace {
+
+// The value that the decimal's text reads back as, as TryExtendedOf gives
+// it (the digits, below 10^15, are exact as a double): false where the power
+// of ten is not exact.
+[[gnu::always_inline]] inline bool ReadBack(double digits, double exponent, Extended& v) {
+  const int e = static_cast<int>(exponent);
+  if (static_cast<unsigned>(e + decimal_rounding::MaxExactPower) >
+      2 * decimal_rounding::MaxExactPower) {
+    return false;
   }
-  output = sum;
+  const Extended d = digits;
+  v = e >= 0 ? d * decimal_rounding::PowerOfTen(e) : d / decimal_rounding::PowerOfTen(-e);
   return true;
+}
+
+}  // namespace
+
+// The final sums at the points of mask, 0 +- each term in turn in extended
+// arithmetic as the rewriting sums them: written where every term reads
+// back; the points written. Count: the terms' count where known, which
+// unrolls the loop over them, with the bits of the constant terms and of the
+// subtracted ones; 0 for any count, each term read from its column.
+template <int Count, unsigned Constants, unsigned Minus>
+uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t mask,
+                                  Extended* outputs) {
+  const int count = Count > 0 ? Count : termCount;
+  for (uint64_t left = mask; left != 0; left &= left - 1) {
+    const int i = std::countr_zero(left);
+    Extended sum = 0;
+    bool readable = true;
+#pragma GCC unroll 4
+    for (int t = 0; t < count; ++t) {
+      const SumTerm& term = terms[t];
+      Extended v = term.constant;
+      if (((Constants >> t) & 1) == 0) {
+        readable = ReadBack(term.digits[i], term.exponents[i], v) && readable;
+      }
+      const bool minus = Count > 0 ? ((Minus >> t) & 1) != 0 : term.minus;
+      // Values below 1e42 in magnitude: no sum of them overflows.
+      sum = minus ? sum - v : sum + v;
+    }
+    if (readable) {
+      outputs[i] = sum;
+    } else {
+      mask &= ~Bit(i);
+    }
+  }
+  return mask;
+}
+
+uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
+  if (mask == 0) return 0;
+  const std::size_t termCount = outputTerms_.size();
+  sumTerms_.resize(termCount);
+  // Per term of the first two, a bit where it is a constant, a bit where it
+  // is subtracted.
+  unsigned kinds = 0;
+  for (std::size_t t = 0; t < termCount; ++t) {
+    const Column& column = columns_[outputTerms_[t].slot];
+    sumTerms_[t] = {column.digits, column.exponents, outputConstants_[t], outputTerms_[t].minus};
+    if (t < 2)
+      kinds |= (uniformOutputs_[t] != 0 ? 1u : 0u) << t | (sumTerms_[t].minus ? 4u : 0u) << t;
+  }
+  const SumTerm* terms = sumTerms_.data();
+  const int count = static_cast<int>(termCount);
+  if (count == 2) {
+    // Each kind of two terms.
+    switch (kinds) {
+#define TRACELON_TWO_TERMS(k) \
+  case k:                     \
+    return SumsAt<2, ((k)&3), ((k) >> 2)>(terms, count, mask, outputs);
+      TRACELON_TWO_TERMS(0)
+      TRACELON_TWO_TERMS(1)
+      TRACELON_TWO_TERMS(2)
+      TRACELON_TWO_TERMS(3)
+      TRACELON_TWO_TERMS(4)
+      TRACELON_TWO_TERMS(5)
+      TRACELON_TWO_TERMS(6)
+      TRACELON_TWO_TERMS(7)
+      TRACELON_TWO_TERMS(8)
+      TRACELON_TWO_TERMS(9)
+      TRACELON_TWO_TERMS(10)
+      TRACELON_TWO_TERMS(11)
+      TRACELON_TWO_TERMS(12)
+      TRACELON_TWO_TERMS(13)
+      TRACELON_TWO_TERMS(14)
+      TRACELON_TWO_TERMS(15)
+#undef TRACELON_TWO_TERMS
+    }
+  }
+  return SumsAt<0, 0, 0>(terms, count, mask, outputs);
 }
 
 uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
@@ -585,10 +671,13 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       }
     }
   }
-  // The final sum in lanes, the points they leave one at a time.
+  // The final sum in lanes, the points they leave one at a time; on AVX2 a
+  // sum of a few terms (two or more) goes one point at a time in extended
+  // arithmetic, which costs less there than the lanes' grids.
   uint64_t written = 0;
   const std::size_t terms = outputTerms_.size();
-  if (many && alive != 0 && terms > 0) {
+  const bool fewTerms = terms >= 2 && terms <= FewTerms && lanes_ == LaneSet::Avx2;
+  if (many && alive != 0 && terms > 0 && !fewTerms) {
     outputLanes_.resize(terms);
     for (std::size_t t = 0; t < terms; ++t) {
       outputLanes_[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus,
@@ -597,7 +686,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
     written = decimal_maths::TryOutputs(*lanes_, outputLanes_.data(), static_cast<int>(terms),
                                         padded, alive, outputs);
   }
-  alive = Settle(alive, written, [&](int i) { return Output(i, outputs[i]); });
+  alive = written | Outputs(alive & ~written, outputs);
   // The flags eight at a time.
   int i = 0;
   for (; i + 8 <= count; i += 8)

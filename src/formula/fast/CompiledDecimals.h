@@ -62,16 +62,34 @@ class CompiledDecimals {
   // The points of mask whose step fails leave it.
   template <typename Step>
   static uint64_t Settle(uint64_t mask, uint64_t done, Step step);
-  // The final sum one point at a time: false where it is not decided here.
-  bool Output(int i, Extended& output) const;
+  // A term of the final sum as one point at a time takes it: its column's
+  // digits and exponents, or the constant's value.
+  struct SumTerm {
+    const double* digits;
+    const double* exponents;
+    Extended constant;
+    bool minus;
+  };
+  // The final sums at the points of mask one at a time, in extended
+  // arithmetic: written where every term reads back; the points written.
+  uint64_t Outputs(uint64_t mask, Extended* outputs);
+  template <int Count, unsigned Constants, unsigned Minus>
+  static uint64_t SumsAt(const SumTerm* terms, int termCount, uint64_t mask, Extended* outputs);
+  // From two terms up to this many the final sums go one point at a time
+  // on AVX2.
+  static constexpr std::size_t FewTerms = 8;
 
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
   // Whether each term of the final sum is a constant.
   std::vector<uint8_t> uniformOutputs_;
+  // The constants' values among them (0 for the others).
+  std::vector<Extended> outputConstants_;
   // The terms as the lanes take them, for the columns of this copy.
   std::vector<decimal_maths::OutputTerm> outputLanes_;
+  // The same as one point at a time takes them.
+  std::vector<SumTerm> sumTerms_;
   // x without the zeros at the end of its digits, for the products and
   // quotients of short decimals that it reaches (always in lanes).
   bool trimsVariable_ = false;
