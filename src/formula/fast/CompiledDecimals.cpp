@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <tuple>
 
 #include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledMaths.h"
@@ -207,9 +209,18 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     add(decimal, op.result);
     return true;
   };
+  // The operations made, by their code and values: the same operation of
+  // the same values again is the same value, which its slot reads.
+  std::map<std::tuple<CompiledOpCode, int32_t, int32_t>, int32_t> made;
   const auto operation = [&](CompiledOp op) {
     if (!use(op.a)) return false;
     if (IsBinary(op.code) && !use(op.b)) return false;
+    const auto [earlier, fresh] =
+        made.try_emplace({op.code, op.a, IsBinary(op.code) ? op.b : -1}, op.result);
+    if (!fresh) {
+      source[op.result] = earlier->second;
+      return true;
+    }
     Op decimal;
     decimal.a = op.a;
     decimal.b = op.b;
@@ -265,6 +276,30 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     return true;
   };
   if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
+  // Sine, cosine, tangent and cotangent of the same value go in pairs: the
+  // first of a pair takes the second's function and result too, whose own
+  // operation goes.
+  std::map<int32_t, std::size_t> unpaired;  // by the value's slot
+  std::vector<bool> taken(decimals.ops_.size(), false);
+  for (std::size_t i = 0; i < decimals.ops_.size(); ++i) {
+    const Op& op = decimals.ops_[i];
+    if (op.code != Code::Function || !decimal_maths::IsTrigonometric(op.function)) continue;
+    const auto first = unpaired.find(op.a);
+    if (first == unpaired.end()) {
+      unpaired.emplace(op.a, i);
+      continue;
+    }
+    Op& pair = decimals.ops_[first->second];
+    pair.pairedFunction = op.function;
+    pair.pairedResult = op.result;
+    taken[i] = true;
+    unpaired.erase(first);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < decimals.ops_.size(); ++i) {
+    if (!taken[i]) decimals.ops_[kept++] = decimals.ops_[i];
+  }
+  decimals.ops_.resize(kept);
   return decimals;
 }
 
@@ -656,6 +691,27 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         break;
       }
       case Code::Function: {
+        if (op.pairedResult >= 0) {
+          // Both functions of the pair in lanes at once, the points they
+          // leave one at a time for each.
+          Column& second = column[op.pairedResult];
+          uint64_t done[2] = {0, 0};
+          if (many) {
+            decimal_maths::TryRoundedFunctionPairs(*lanes_, {op.function, op.pairedFunction}, a,
+                                                   padded, {&r, &second}, done);
+          }
+          const CompiledOpCode functions[2] = {op.function, op.pairedFunction};
+          Column* const results[2] = {&r, &second};
+          for (int k = 0; k < 2; ++k) {
+            alive = Settle(alive, done[k], [&](int i) {
+              ShortDecimal d;
+              if (!Function(functions[k], DecimalAt(a, i), DecimalAt(b, i), !many, d)) return false;
+              PutDecimal(*results[k], i, d);
+              return true;
+            });
+          }
+          break;
+        }
         // In double-double lanes where they decide the results; the others
         // in extended.
         const bool inLanes = many && decimal_maths::IsRoundedFunction(op.function);

@@ -54,6 +54,10 @@ class CompiledDecimals {
     int32_t result = 0;
     int32_t firstTerm = 0;  // a sum's terms
     int32_t termCount = 0;
+    // A second trigonometric function of the same value, taken with this
+    // one, and its result; -1 for none.
+    CompiledOpCode pairedFunction = CompiledOpCode::Fail;
+    int32_t pairedResult = -1;
   };
 
   using Term = CompiledTerm;

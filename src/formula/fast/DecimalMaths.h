@@ -225,6 +225,17 @@ uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& 
                       DecimalColumn& r);
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r);
+// Two of sine, cosine, tangent and cotangent of the same decimals at once,
+// into r[0] and r[1], each as TryRoundedFunctions gives it: the points
+// decided for each in decided[0] and decided[1].
+void TryRoundedFunctionPairs(LaneSet set, const CompiledOpCode (&functions)[2],
+                             const DecimalColumn& d, int count, DecimalColumn* const (&r)[2],
+                             uint64_t (&decided)[2]);
+// A function that the pairs take.
+inline bool IsTrigonometric(CompiledOpCode function) {
+  return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
+         function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg;
+}
 uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bool minusA,
                  bool minusB, int count, DecimalColumn& r);
 // A term of the final sum: its column, whether it is subtracted and whether
