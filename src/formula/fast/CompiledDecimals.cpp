@@ -91,10 +91,21 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
   const double upper = static_cast<double>(static_cast<int64_t>(product >> 50)) * 0x1p50;
   const double lower =
       static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(product) & LowBits));
-  const double high = upper + lower;
-  const double low = lower - (high - upper);
-  if (TryShortDecimal(negative ? -high : high, negative ? -low : low, high * ProductMargin,
-                      exponent, r)) {
+  double high = upper + lower;
+  double low = lower - (high - upper);
+  int32_t shift = exponent;
+  if (high >= 0x1p80) {
+    // Many digits on both sides, beyond the rounding's magnitudes: 10^-15
+    // times the product, within 2^-100 of it, as the lanes take it.
+    const auto& down = decimal_maths::Powers.entries[decimal_maths::PowerRange - 15];
+    const double scaled = high * down.high;
+    const double rest = std::fma(high, down.high, -scaled) + (high * down.low + low * down.high);
+    high = scaled + rest;
+    low = rest - (high - scaled);
+    shift += 15;
+  }
+  if (TryShortDecimal(negative ? -high : high, negative ? -low : low, high * ProductMargin, shift,
+                      r)) {
     return true;
   }
   return ExtendedOperation(CompiledOpCode::Multiply, a, b, r);
@@ -136,6 +147,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   if (lanes && ProcessorHas(*lanes)) decimals.lanes_ = lanes;
   const std::size_t slotCount = program.initialSlots.size();
   decimals.columns_.assign(slotCount, Column{});
+  decimals.values_.assign(slotCount, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.
   std::vector<bool> known(slotCount, false);
   known[CompiledProgram::VariableSlot] = true;
@@ -157,8 +169,9 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         std::memcmp(&back, &constant, 10) != 0) {
       return false;
     }
+    decimals.values_[slot] = WithoutTrailingZeros(d);
     for (int i = 0; i < Lanes; ++i) {
-      decimal_maths::PutDecimal(decimals.columns_[slot], i, WithoutTrailingZeros(d));
+      decimal_maths::PutDecimal(decimals.columns_[slot], i, decimals.values_[slot]);
     }
     known[slot] = true;
     constants[slot] = true;
@@ -409,6 +422,26 @@ template <int Fixed, typename TermAt>
   return true;
 }
 
+// A product of short decimals: false where it is not decided here.
+[[gnu::always_inline]] inline bool ProductOf(const ShortDecimal& a, const ShortDecimal& b,
+                                             ShortDecimal& r) {
+  return ShortProduct(a, b, r) || Product(a, b, r);
+}
+
+// A sum of the terms' decimals, term(k) the k-th: false where it is not
+// decided here.
+template <typename TermAt>
+[[gnu::always_inline]] inline bool SumOf(const CompiledTerm* terms, int count, TermAt term,
+                                         ShortDecimal& r) {
+  if (count == 2) {
+    const ShortDecimal x = term(0);
+    const ShortDecimal y = term(1);
+    return ShortSum(terms, x, y, r) || DecimalSum<2>(
+                                           terms, 2, [&](int k) { return k == 0 ? x : y; }, r);
+  }
+  return DecimalSum<0>(terms, count, term, r);
+}
+
 // The maths of one value, by the program's own code, in extended
 // arithmetic. Shortcut: whether to try the maths of CompiledMaths.h before
 // the routines; not after the lanes, whose maths is the more precise: what
@@ -577,6 +610,56 @@ uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
   return SumsAt<0, 0, 0>(terms, count, mask, outputs);
 }
 
+bool CompiledDecimals::EvaluateOne(Extended x, Extended& output) {
+  ShortDecimal* value = values_.data();
+  ShortDecimal& variable = value[CompiledProgram::VariableSlot];
+  if (!TryShortDecimalOfStored(x, variable)) return false;
+  if (trimsVariable_) variable = WithoutTrailingZeros(variable);
+  for (const Op& op : ops_) {
+    ShortDecimal& r = value[op.result];
+    const ShortDecimal& a = value[op.a];
+    bool taken = true;
+    switch (op.code) {
+      case Code::Multiply:
+        taken = ProductOf(a, value[op.b], r);
+        break;
+      case Code::Square:
+        taken = ProductOf(a, a, r);
+        break;
+      case Code::Divide:
+        taken = Quotient(a, value[op.b], r);
+        break;
+      case Code::Abs:
+        r = {a.digits < 0 ? -a.digits : a.digits, a.exponent};
+        break;
+      case Code::Negate:
+        r = {-a.digits, a.exponent};
+        break;
+      case Code::Sum: {
+        const Term* first = terms_.data() + op.firstTerm;
+        taken = SumOf(
+            first, op.termCount, [&](int k) { return value[first[k].slot]; }, r);
+        break;
+      }
+      case Code::Function:
+        taken = Function(op.function, a, value[op.b], true, r) &&
+                (op.pairedResult < 0 ||
+                 Function(op.pairedFunction, a, value[op.b], true, value[op.pairedResult]));
+        break;
+    }
+    if (!taken) return false;
+  }
+  Extended sum = 0;
+  for (std::size_t t = 0; t < outputTerms_.size(); ++t) {
+    Extended v = outputConstants_[t];
+    if (uniformOutputs_[t] == 0 && !TryExtendedOf(value[outputTerms_[t].slot], v)) return false;
+    // Values below 1e42 in magnitude: no sum of them overflows.
+    sum = outputTerms_[t].minus ? sum - v : sum + v;
+  }
+  output = sum;
+  return true;
+}
+
 uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* outputs,
                                     bool* decided) {
   using decimal_maths::DecimalAt;
@@ -586,8 +669,21 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   Column* column = columns_.data();
   Column& variable = column[CompiledProgram::VariableSlot];
   // A few points go one at a time: the steps in lanes wait for each other,
-  // which many points hide and a few do not.
+  // which many points hide and a few do not. Their outputs are written once
+  // all are done, as a math failure leaves them untouched.
   const bool many = lanes_ && count >= ManyPoints;
+  if (count < ManyPoints) {
+    Extended values[ManyPoints];
+    uint64_t done = 0;
+    for (int i = 0; i < count; ++i) {
+      if (EvaluateOne(xs[i], values[i])) done |= Bit(i);
+    }
+    for (int i = 0; i < count; ++i) {
+      decided[i] = (done >> i) & 1;
+      if (decided[i]) outputs[i] = values[i];
+    }
+    return done;
+  }
   // x in lanes, from a copy where the lanes would read beyond the points.
   // There it loses the zeros at the end of its digits always, at little
   // cost: sums of it also stay within the doubles' 53 bits.
@@ -622,10 +718,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         const uint64_t done = many ? decimal_maths::TryProducts(*lanes_, a, by, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
-          if (!ShortProduct(DecimalAt(a, i), DecimalAt(by, i), d) &&
-              !Product(DecimalAt(a, i), DecimalAt(by, i), d)) {
-            return false;
-          }
+          if (!ProductOf(DecimalAt(a, i), DecimalAt(by, i), d)) return false;
           PutDecimal(r, i, d);
           return true;
         });
@@ -657,37 +750,22 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
         const int terms = op.termCount;
-        if (terms == 2) {
-          // Sums of two in lanes where they decide them, the others by
-          // ShortSum or in wider integers and extended.
-          const Column& left = column[first[0].slot];
-          const Column& right = column[first[1].slot];
-          const uint64_t done = many ? decimal_maths::TrySums(*lanes_, left, right, first[0].minus,
-                                                              first[1].minus, padded, r)
-                                     : 0;
-          alive = Settle(alive, done, [&](int i) {
-            const ShortDecimal x = DecimalAt(left, i);
-            const ShortDecimal y = DecimalAt(right, i);
-            ShortDecimal d;
-            if (!ShortSum(first, x, y, d) &&
-                !DecimalSum<2>(
-                    first, 2, [&](int k) { return k == 0 ? x : y; }, d)) {
-              return false;
-            }
-            PutDecimal(r, i, d);
-            return true;
-          });
-        } else {
-          alive = Settle(alive, 0, [&](int i) {
-            ShortDecimal d;
-            if (!DecimalSum<0>(
-                    first, terms, [&](int k) { return DecimalAt(column[first[k].slot], i); }, d)) {
-              return false;
-            }
-            PutDecimal(r, i, d);
-            return true;
-          });
-        }
+        // Sums of two in lanes where they decide them, the others by
+        // ShortSum or in wider integers and extended.
+        const uint64_t done =
+            many && terms == 2
+                ? decimal_maths::TrySums(*lanes_, column[first[0].slot], column[first[1].slot],
+                                         first[0].minus, first[1].minus, padded, r)
+                : 0;
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!SumOf(
+                  first, terms, [&](int k) { return DecimalAt(column[first[k].slot], i); }, d)) {
+            return false;
+          }
+          PutDecimal(r, i, d);
+          return true;
+        });
         break;
       }
       case Code::Function: {

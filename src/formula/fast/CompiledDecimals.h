@@ -42,6 +42,11 @@ class CompiledDecimals {
   // Returns the points decided as a mask, bit i for point i.
   uint64_t Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided);
 
+  // The same for one point, straight through the operations: true, with the
+  // output, where decided; false (output untouched) otherwise. Math failures
+  // may leave it too.
+  bool EvaluateOne(Extended x, Extended& output);
+
  private:
   // Function: any other operation, by the program's own code.
   enum class Code : uint8_t { Multiply, Square, Divide, Abs, Negate, Sum, Function };
@@ -101,6 +106,8 @@ class CompiledDecimals {
   // A column per slot: slot 0 holds the points' x, the constants are in
   // place in every lane.
   std::vector<Column> columns_;
+  // The same for one point at a time.
+  std::vector<ShortDecimal> values_;
 };
 
 }  // namespace tracelon
