@@ -668,12 +668,12 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   const uint64_t all = count >= 64 ? ~uint64_t{0} : Bit(count) - 1;
   Column* column = columns_.data();
   Column& variable = column[CompiledProgram::VariableSlot];
-  // A few points go one at a time: the steps in lanes wait for each other,
-  // which many points hide and a few do not. Their outputs are written once
-  // all are done, as a math failure leaves them untouched.
-  const bool many = lanes_ && count >= ManyPoints;
-  if (count < ManyPoints) {
-    Extended values[ManyPoints];
+  // A few points go one at a time, and all where the processor has no
+  // lanes: the steps in lanes wait for each other, which many points hide
+  // and a few do not. Their outputs are written once all are done, as a math
+  // failure leaves them untouched.
+  if (!lanes_ || count < ManyPoints) {
+    Extended values[Lanes];
     uint64_t done = 0;
     for (int i = 0; i < count; ++i) {
       if (EvaluateOne(xs[i], values[i])) done |= Bit(i);
@@ -688,18 +688,17 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   // There it loses the zeros at the end of its digits always, at little
   // cost: sums of it also stay within the doubles' 53 bits.
   uint64_t alive = 0;
-  if (many) {
-    if (padded == count) {
-      alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
-    } else {
-      Extended padding[Lanes];
-      std::copy_n(xs, std::min(count, Lanes), padding);
-      // The last point again: lanes alike take their table entries at once.
-      std::fill(padding + count, padding + padded, xs[count - 1]);
-      alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
-    }
+  if (padded == count) {
+    alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
+  } else {
+    Extended padding[Lanes];
+    std::copy_n(xs, std::min(count, Lanes), padding);
+    // The last point again: lanes alike take their table entries at once.
+    std::fill(padding + count, padding + padded, xs[count - 1]);
+    alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
   }
-  // Products of x stay within 64 bits where its digits are few.
+  // The points the lanes leave, one at a time in each step. Products of x
+  // stay within 64 bits where its digits are few.
   alive |= Settle(all, alive, [&](int i) {
     ShortDecimal v;
     if (!TryShortDecimalOfStored(xs[i], v)) return false;
@@ -715,7 +714,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       case Code::Multiply:
       case Code::Square: {
         const Column& by = op.code == Code::Square ? a : b;
-        const uint64_t done = many ? decimal_maths::TryProducts(*lanes_, a, by, padded, r) : 0;
+        const uint64_t done = decimal_maths::TryProducts(*lanes_, a, by, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!ProductOf(DecimalAt(a, i), DecimalAt(by, i), d)) return false;
@@ -725,7 +724,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         break;
       }
       case Code::Divide: {
-        const uint64_t done = many ? decimal_maths::TryQuotients(*lanes_, a, b, padded, r) : 0;
+        const uint64_t done = decimal_maths::TryQuotients(*lanes_, a, b, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Quotient(DecimalAt(a, i), DecimalAt(b, i), d)) return false;
@@ -753,7 +752,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         // Sums of two in lanes where they decide them, the others by
         // ShortSum or in wider integers and extended.
         const uint64_t done =
-            many && terms == 2
+            terms == 2
                 ? decimal_maths::TrySums(*lanes_, column[first[0].slot], column[first[1].slot],
                                          first[0].minus, first[1].minus, padded, r)
                 : 0;
@@ -774,16 +773,14 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
           // leave one at a time for each.
           Column& second = column[op.pairedResult];
           uint64_t done[2] = {0, 0};
-          if (many) {
-            decimal_maths::TryRoundedFunctionPairs(*lanes_, {op.function, op.pairedFunction}, a,
-                                                   padded, {&r, &second}, done);
-          }
+          decimal_maths::TryRoundedFunctionPairs(*lanes_, {op.function, op.pairedFunction}, a,
+                                                 padded, {&r, &second}, done);
           const CompiledOpCode functions[2] = {op.function, op.pairedFunction};
           Column* const results[2] = {&r, &second};
           for (int k = 0; k < 2; ++k) {
             alive = Settle(alive, done[k], [&](int i) {
               ShortDecimal d;
-              if (!Function(functions[k], DecimalAt(a, i), DecimalAt(b, i), !many, d)) return false;
+              if (!Function(functions[k], DecimalAt(a, i), DecimalAt(b, i), false, d)) return false;
               PutDecimal(*results[k], i, d);
               return true;
             });
@@ -792,7 +789,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         }
         // In double-double lanes where they decide the results; the others
         // in extended.
-        const bool inLanes = many && decimal_maths::IsRoundedFunction(op.function);
+        const bool inLanes = decimal_maths::IsRoundedFunction(op.function);
         const uint64_t done =
             inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
@@ -811,7 +808,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   uint64_t written = 0;
   const std::size_t terms = outputTerms_.size();
   const bool fewTerms = terms >= 2 && terms <= FewTerms && lanes_ == LaneSet::Avx2;
-  if (many && alive != 0 && terms > 0 && !fewTerms) {
+  if (alive != 0 && terms > 0 && !fewTerms) {
     outputLanes_.resize(terms);
     for (std::size_t t = 0; t < terms; ++t) {
       outputLanes_[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus,

@@ -35,8 +35,9 @@ class CompiledDecimals {
   // For each x of xs[0 .. count), count at most Lanes: decided true, with
   // its output, where every operation succeeded and each written back value
   // was decided here; false (output untouched) otherwise. The operations go
-  // one at a time over all the points, in lanes where the processor has
-  // them, and one point at a time for those the lanes leave. Math failures
+  // one at a time over all the points in lanes, and one point at a time for
+  // those the lanes leave; a few points, and all where the processor has no
+  // lanes, go one at a time straight through (EvaluateOne). Math failures
   // may leave it too, with decided in any state and outputs untouched. Not
   // for use from two threads at once.
   // Returns the points decided as a mask, bit i for point i.
