@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <map>
-#include <tuple>
+#include <unordered_map>
 
 #include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledMaths.h"
@@ -146,6 +145,9 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   CompiledDecimals decimals;
   if (lanes && ProcessorHas(*lanes)) decimals.lanes_ = lanes;
   const std::size_t slotCount = program.initialSlots.size();
+  // Far more slots than a field's text gives, where the operations' keys
+  // below would not tell them apart.
+  if (slotCount >= std::size_t{1} << 28) return std::nullopt;
   decimals.columns_.assign(slotCount, Column{});
   decimals.values_.assign(slotCount, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.
@@ -224,12 +226,15 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   };
   // The operations made, by their code and values: the same operation of
   // the same values again is the same value, which its slot reads.
-  std::map<std::tuple<CompiledOpCode, int32_t, int32_t>, int32_t> made;
+  std::unordered_map<uint64_t, int32_t> made;
   const auto operation = [&](CompiledOp op) {
     if (!use(op.a)) return false;
     if (IsBinary(op.code) && !use(op.b)) return false;
-    const auto [earlier, fresh] =
-        made.try_emplace({op.code, op.a, IsBinary(op.code) ? op.b : -1}, op.result);
+    // Slots below 2^28 (as Build takes them): 28 bits each.
+    const uint64_t key = uint64_t{static_cast<uint8_t>(op.code)} << 56 |
+                         uint64_t{static_cast<uint32_t>(op.a)} << 28 |
+                         (IsBinary(op.code) ? static_cast<uint32_t>(op.b) : 0);
+    const auto [earlier, fresh] = made.try_emplace(key, op.result);
     if (!fresh) {
       source[op.result] = earlier->second;
       return true;
@@ -292,7 +297,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   // Sine, cosine, tangent and cotangent of the same value go in pairs: the
   // first of a pair takes the second's function and result too, whose own
   // operation goes.
-  std::map<int32_t, std::size_t> unpaired;  // by the value's slot
+  std::unordered_map<int32_t, std::size_t> unpaired;  // by the value's slot
   std::vector<bool> taken(decimals.ops_.size(), false);
   for (std::size_t i = 0; i < decimals.ops_.size(); ++i) {
     const Op& op = decimals.ops_[i];
