@@ -489,6 +489,33 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
   }
 }
 
+// Two trigonometric functions of one value, each as Function takes it with
+// its shortcut: the sine and cosine from one reduction.
+bool FunctionPair(CompiledOpCode first, CompiledOpCode second, const ShortDecimal& a,
+                  const ShortDecimal& b, ShortDecimal& r, ShortDecimal& s) {
+  const auto sineOrCosine = [](CompiledOpCode f) {
+    return f == CompiledOpCode::Sin || f == CompiledOpCode::Cos;
+  };
+  if (!sineOrCosine(first) || !sineOrCosine(second)) {
+    return Function(first, a, b, true, r) && Function(second, a, b, true, s);
+  }
+  Extended v = 0;
+  if (!TryExtendedOf(a, v)) return false;
+  compiled_maths::SineReduction reduction;
+  const bool reduced = compiled_maths::ReducedForSine(v, reduction);
+  const auto one = [&](CompiledOpCode f, ShortDecimal& result) {
+    const int quarter = f == CompiledOpCode::Sin ? 0 : 1;
+    Extended value = 0;
+    Extended error = 0;
+    if (reduced) {
+      compiled_maths::ShiftedSineOf(reduction, quarter, value, error);
+      if (TryShortDecimal(value, static_cast<double>(error), 0, result)) return true;
+    }
+    return Exactly(quarter == 0 ? Sin(v) : Cos(v), result);
+  };
+  return one(first, r) && one(second, s);
+}
+
 uint64_t Bit(int i) { return uint64_t{1} << i; }
 
 // From this many points on, every step goes in lanes; fewer go one at a
@@ -615,7 +642,7 @@ uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
   return SumsAt<0, 0, 0>(terms, count, mask, outputs);
 }
 
-bool CompiledDecimals::EvaluateOne(Extended x, Extended& output) {
+bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
   ShortDecimal* value = values_.data();
   ShortDecimal& variable = value[CompiledProgram::VariableSlot];
   if (!TryShortDecimalOfStored(x, variable)) return false;
@@ -647,9 +674,9 @@ bool CompiledDecimals::EvaluateOne(Extended x, Extended& output) {
         break;
       }
       case Code::Function:
-        taken = Function(op.function, a, value[op.b], true, r) &&
-                (op.pairedResult < 0 ||
-                 Function(op.pairedFunction, a, value[op.b], true, value[op.pairedResult]));
+        taken = op.pairedResult < 0 ? Function(op.function, a, value[op.b], true, r)
+                                    : FunctionPair(op.function, op.pairedFunction, a, value[op.b],
+                                                   r, value[op.pairedResult]);
         break;
     }
     if (!taken) return false;

@@ -46,7 +46,7 @@ class CompiledDecimals {
   // The same for one point, straight through the operations: true, with the
   // output, where decided; false (output untouched) otherwise. Math failures
   // may leave it too.
-  bool EvaluateOne(Extended x, Extended& output);
+  bool EvaluateOne(const Extended& x, Extended& output);
 
  private:
   // Function: any other operation, by the program's own code.
