@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include "formula/FormulaFunctions.h"
 #include "formula/fast/CompiledMaths.h"
@@ -89,10 +90,21 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
   const double upper = static_cast<double>(static_cast<int64_t>(product >> 50)) * 0x1p50;
   const double lower =
       static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(product) & LowBits));
-  const double high = upper + lower;
-  const double low = lower - (high - upper);
-  if (TryShortDecimal(negative ? -high : high, negative ? -low : low, high * ProductMargin,
-                      exponent, r)) {
+  double high = upper + lower;
+  double low = lower - (high - upper);
+  int32_t shift = exponent;
+  if (high >= 0x1p80) {
+    // Many digits on both sides, beyond the rounding's magnitudes: 10^-15
+    // times the product, within 2^-100 of it, as the lanes take it.
+    const auto& down = decimal_maths::Powers.entries[decimal_maths::PowerRange - 15];
+    const double scaled = high * down.high;
+    const double rest = std::fma(high, down.high, -scaled) + (high * down.low + low * down.high);
+    high = scaled + rest;
+    low = rest - (high - scaled);
+    shift += 15;
+  }
+  if (TryShortDecimal(negative ? -high : high, negative ? -low : low, high * ProductMargin, shift,
+                      r)) {
     return true;
   }
   return ExtendedOperation(CompiledOpCode::Multiply, a, b, r);
@@ -133,7 +145,11 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   CompiledDecimals decimals;
   if (lanes && ProcessorHas(*lanes)) decimals.lanes_ = lanes;
   const std::size_t slotCount = program.initialSlots.size();
+  // Far more slots than a field's text gives, where the operations' keys
+  // below would not tell them apart.
+  if (slotCount >= std::size_t{1} << 28) return std::nullopt;
   decimals.columns_.assign(slotCount, Column{});
+  decimals.values_.assign(slotCount, ShortDecimal{});
   // Per slot: x, a result already computed, or a constant found usable.
   std::vector<bool> known(slotCount, false);
   known[CompiledProgram::VariableSlot] = true;
@@ -155,8 +171,9 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         std::memcmp(&back, &constant, 10) != 0) {
       return false;
     }
+    decimals.values_[slot] = WithoutTrailingZeros(d);
     for (int i = 0; i < Lanes; ++i) {
-      decimal_maths::PutDecimal(decimals.columns_[slot], i, WithoutTrailingZeros(d));
+      decimal_maths::PutDecimal(decimals.columns_[slot], i, decimals.values_[slot]);
     }
     known[slot] = true;
     constants[slot] = true;
@@ -207,9 +224,21 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     add(decimal, op.result);
     return true;
   };
+  // The operations made, by their code and values: the same operation of
+  // the same values again is the same value, which its slot reads.
+  std::unordered_map<uint64_t, int32_t> made;
   const auto operation = [&](CompiledOp op) {
     if (!use(op.a)) return false;
     if (IsBinary(op.code) && !use(op.b)) return false;
+    // Slots below 2^28 (as Build takes them): 28 bits each.
+    const uint64_t key = uint64_t{static_cast<uint8_t>(op.code)} << 56 |
+                         uint64_t{static_cast<uint32_t>(op.a)} << 28 |
+                         (IsBinary(op.code) ? static_cast<uint32_t>(op.b) : 0);
+    const auto [earlier, fresh] = made.try_emplace(key, op.result);
+    if (!fresh) {
+      source[op.result] = earlier->second;
+      return true;
+    }
     Op decimal;
     decimal.a = op.a;
     decimal.b = op.b;
@@ -257,10 +286,38 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   };
   const auto output = [&](const std::vector<CompiledTerm>& terms) {
     decimals.outputTerms_ = terms;
-    for (const CompiledTerm& term : terms) decimals.uniformOutputs_.push_back(constants[term.slot]);
+    for (const CompiledTerm& term : terms) {
+      decimals.uniformOutputs_.push_back(constants[term.slot]);
+      decimals.outputConstants_.push_back(constants[term.slot] ? program.initialSlots[term.slot]
+                                                               : Extended(0));
+    }
     return true;
   };
   if (!WalkProgram(program, use, sum, operation, output)) return std::nullopt;
+  // Sine, cosine, tangent and cotangent of the same value go in pairs: the
+  // first of a pair takes the second's function and result too, whose own
+  // operation goes.
+  std::unordered_map<int32_t, std::size_t> unpaired;  // by the value's slot
+  std::vector<bool> taken(decimals.ops_.size(), false);
+  for (std::size_t i = 0; i < decimals.ops_.size(); ++i) {
+    const Op& op = decimals.ops_[i];
+    if (op.code != Code::Function || !decimal_maths::IsTrigonometric(op.function)) continue;
+    const auto first = unpaired.find(op.a);
+    if (first == unpaired.end()) {
+      unpaired.emplace(op.a, i);
+      continue;
+    }
+    Op& pair = decimals.ops_[first->second];
+    pair.pairedFunction = op.function;
+    pair.pairedResult = op.result;
+    taken[i] = true;
+    unpaired.erase(first);
+  }
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < decimals.ops_.size(); ++i) {
+    if (!taken[i]) decimals.ops_[kept++] = decimals.ops_[i];
+  }
+  decimals.ops_.resize(kept);
   return decimals;
 }
 
@@ -370,6 +427,26 @@ template <int Fixed, typename TermAt>
   return true;
 }
 
+// A product of short decimals: false where it is not decided here.
+[[gnu::always_inline]] inline bool ProductOf(const ShortDecimal& a, const ShortDecimal& b,
+                                             ShortDecimal& r) {
+  return ShortProduct(a, b, r) || Product(a, b, r);
+}
+
+// A sum of the terms' decimals, term(k) the k-th: false where it is not
+// decided here.
+template <typename TermAt>
+[[gnu::always_inline]] inline bool SumOf(const CompiledTerm* terms, int count, TermAt term,
+                                         ShortDecimal& r) {
+  if (count == 2) {
+    const ShortDecimal x = term(0);
+    const ShortDecimal y = term(1);
+    return ShortSum(terms, x, y, r) || DecimalSum<2>(
+                                           terms, 2, [&](int k) { return k == 0 ? x : y; }, r);
+  }
+  return DecimalSum<0>(terms, count, term, r);
+}
+
 // The maths of one value, by the program's own code, in extended
 // arithmetic. Shortcut: whether to try the maths of CompiledMaths.h before
 // the routines; not after the lanes, whose maths is the more precise: what
@@ -412,6 +489,33 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
   }
 }
 
+// Two trigonometric functions of one value, each as Function takes it with
+// its shortcut: the sine and cosine from one reduction.
+bool FunctionPair(CompiledOpCode first, CompiledOpCode second, const ShortDecimal& a,
+                  const ShortDecimal& b, ShortDecimal& r, ShortDecimal& s) {
+  const auto sineOrCosine = [](CompiledOpCode f) {
+    return f == CompiledOpCode::Sin || f == CompiledOpCode::Cos;
+  };
+  if (!sineOrCosine(first) || !sineOrCosine(second)) {
+    return Function(first, a, b, true, r) && Function(second, a, b, true, s);
+  }
+  Extended v = 0;
+  if (!TryExtendedOf(a, v)) return false;
+  compiled_maths::SineReduction reduction;
+  const bool reduced = compiled_maths::ReducedForSine(v, reduction);
+  const auto one = [&](CompiledOpCode f, ShortDecimal& result) {
+    const int quarter = f == CompiledOpCode::Sin ? 0 : 1;
+    Extended value = 0;
+    Extended error = 0;
+    if (reduced) {
+      compiled_maths::ShiftedSineOf(reduction, quarter, value, error);
+      if (TryShortDecimal(value, static_cast<double>(error), 0, result)) return true;
+    }
+    return Exactly(quarter == 0 ? Sin(v) : Cos(v), result);
+  };
+  return one(first, r) && one(second, s);
+}
+
 uint64_t Bit(int i) { return uint64_t{1} << i; }
 
 // From this many points on, every step goes in lanes; fewer go one at a
@@ -444,13 +548,145 @@ uint64_t CompiledDecimals::Settle(uint64_t mask, uint64_t done, Step step) {
   return mask;
 }
 
-bool CompiledDecimals::Output(int i, Extended& output) const {
+namespace {
+
+// The value that the decimal's text reads back as, as TryExtendedOf gives
+// it (the digits, below 10^15, are exact as a double): false where the power
+// of ten is not exact.
+[[gnu::always_inline]] inline bool ReadBack(double digits, double exponent, Extended& v) {
+  const int e = static_cast<int>(exponent);
+  if (static_cast<unsigned>(e + decimal_rounding::MaxExactPower) >
+      2 * decimal_rounding::MaxExactPower) {
+    return false;
+  }
+  const Extended d = digits;
+  v = e >= 0 ? d * decimal_rounding::PowerOfTen(e) : d / decimal_rounding::PowerOfTen(-e);
+  return true;
+}
+
+}  // namespace
+
+// The final sums at the points of mask, 0 +- each term in turn in extended
+// arithmetic as the rewriting sums them: written where every term reads
+// back; the points written. Count: the terms' count where known, which
+// unrolls the loop over them, with the bits of the constant terms and of the
+// subtracted ones; 0 for any count, each term read from its column.
+template <int Count, unsigned Constants, unsigned Minus>
+uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t mask,
+                                  Extended* outputs) {
+  const int count = Count > 0 ? Count : termCount;
+  for (uint64_t left = mask; left != 0; left &= left - 1) {
+    const int i = std::countr_zero(left);
+    Extended sum = 0;
+    bool readable = true;
+#pragma GCC unroll 4
+    for (int t = 0; t < count; ++t) {
+      const SumTerm& term = terms[t];
+      Extended v = term.constant;
+      if (((Constants >> t) & 1) == 0) {
+        readable = ReadBack(term.digits[i], term.exponents[i], v) && readable;
+      }
+      const bool minus = Count > 0 ? ((Minus >> t) & 1) != 0 : term.minus;
+      // Values below 1e42 in magnitude: no sum of them overflows.
+      sum = minus ? sum - v : sum + v;
+    }
+    if (readable) {
+      outputs[i] = sum;
+    } else {
+      mask &= ~Bit(i);
+    }
+  }
+  return mask;
+}
+
+uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
+  if (mask == 0) return 0;
+  const std::size_t termCount = outputTerms_.size();
+  sumTerms_.resize(termCount);
+  // Per term of the first two, a bit where it is a constant, a bit where it
+  // is subtracted.
+  unsigned kinds = 0;
+  for (std::size_t t = 0; t < termCount; ++t) {
+    const Column& column = columns_[outputTerms_[t].slot];
+    sumTerms_[t] = {column.digits, column.exponents, outputConstants_[t], outputTerms_[t].minus};
+    if (t < 2)
+      kinds |= (uniformOutputs_[t] != 0 ? 1u : 0u) << t | (sumTerms_[t].minus ? 4u : 0u) << t;
+  }
+  const SumTerm* terms = sumTerms_.data();
+  const int count = static_cast<int>(termCount);
+  if (count == 2) {
+    // Each kind of two terms.
+    switch (kinds) {
+#define TRACELON_TWO_TERMS(k) \
+  case k:                     \
+    return SumsAt<2, ((k)&3), ((k) >> 2)>(terms, count, mask, outputs);
+      TRACELON_TWO_TERMS(0)
+      TRACELON_TWO_TERMS(1)
+      TRACELON_TWO_TERMS(2)
+      TRACELON_TWO_TERMS(3)
+      TRACELON_TWO_TERMS(4)
+      TRACELON_TWO_TERMS(5)
+      TRACELON_TWO_TERMS(6)
+      TRACELON_TWO_TERMS(7)
+      TRACELON_TWO_TERMS(8)
+      TRACELON_TWO_TERMS(9)
+      TRACELON_TWO_TERMS(10)
+      TRACELON_TWO_TERMS(11)
+      TRACELON_TWO_TERMS(12)
+      TRACELON_TWO_TERMS(13)
+      TRACELON_TWO_TERMS(14)
+      TRACELON_TWO_TERMS(15)
+#undef TRACELON_TWO_TERMS
+    }
+  }
+  return SumsAt<0, 0, 0>(terms, count, mask, outputs);
+}
+
+bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
+  ShortDecimal* value = values_.data();
+  ShortDecimal& variable = value[CompiledProgram::VariableSlot];
+  if (!TryShortDecimalOfStored(x, variable)) return false;
+  if (trimsVariable_) variable = WithoutTrailingZeros(variable);
+  for (const Op& op : ops_) {
+    ShortDecimal& r = value[op.result];
+    const ShortDecimal& a = value[op.a];
+    bool taken = true;
+    switch (op.code) {
+      case Code::Multiply:
+        taken = ProductOf(a, value[op.b], r);
+        break;
+      case Code::Square:
+        taken = ProductOf(a, a, r);
+        break;
+      case Code::Divide:
+        taken = Quotient(a, value[op.b], r);
+        break;
+      case Code::Abs:
+        r = {a.digits < 0 ? -a.digits : a.digits, a.exponent};
+        break;
+      case Code::Negate:
+        r = {-a.digits, a.exponent};
+        break;
+      case Code::Sum: {
+        const Term* first = terms_.data() + op.firstTerm;
+        taken = SumOf(
+            first, op.termCount, [&](int k) { return value[first[k].slot]; }, r);
+        break;
+      }
+      case Code::Function:
+        taken = op.pairedResult < 0 ? Function(op.function, a, value[op.b], true, r)
+                                    : FunctionPair(op.function, op.pairedFunction, a, value[op.b],
+                                                   r, value[op.pairedResult]);
+        break;
+    }
+    if (!taken) return false;
+  }
   Extended sum = 0;
-  for (const Term& term : outputTerms_) {
-    Extended v = 0;
-    if (!TryExtendedOf(decimal_maths::DecimalAt(columns_[term.slot], i), v)) return false;
+  for (std::size_t t = 0; t < outputTerms_.size(); ++t) {
+    Extended v = outputConstants_[t];
+    if (uniformOutputs_[t] == 0 && !TryExtendedOf(value[outputTerms_[t].slot], v)) return false;
     // Values below 1e42 in magnitude: no sum of them overflows.
-    sum = term.minus ? sum - v : sum + v;
+    sum = outputTerms_[t].minus ? sum - v : sum + v;
   }
   output = sum;
   return true;
@@ -464,25 +700,37 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
   const uint64_t all = count >= 64 ? ~uint64_t{0} : Bit(count) - 1;
   Column* column = columns_.data();
   Column& variable = column[CompiledProgram::VariableSlot];
-  // A few points go one at a time: the steps in lanes wait for each other,
-  // which many points hide and a few do not.
-  const bool many = lanes_ && count >= ManyPoints;
+  // A few points go one at a time, and all where the processor has no
+  // lanes: the steps in lanes wait for each other, which many points hide
+  // and a few do not. Their outputs are written once all are done, as a math
+  // failure leaves them untouched.
+  if (!lanes_ || count < ManyPoints) {
+    Extended values[Lanes];
+    uint64_t done = 0;
+    for (int i = 0; i < count; ++i) {
+      if (EvaluateOne(xs[i], values[i])) done |= Bit(i);
+    }
+    for (int i = 0; i < count; ++i) {
+      decided[i] = (done >> i) & 1;
+      if (decided[i]) outputs[i] = values[i];
+    }
+    return done;
+  }
   // x in lanes, from a copy where the lanes would read beyond the points.
   // There it loses the zeros at the end of its digits always, at little
   // cost: sums of it also stay within the doubles' 53 bits.
   uint64_t alive = 0;
-  if (many) {
-    if (padded == count) {
-      alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
-    } else {
-      Extended padding[Lanes];
-      std::copy_n(xs, std::min(count, Lanes), padding);
-      // The last point again: lanes alike take their table entries at once.
-      std::fill(padding + count, padding + padded, xs[count - 1]);
-      alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
-    }
+  if (padded == count) {
+    alive = decimal_maths::TryVariables(*lanes_, xs, count, true, variable);
+  } else {
+    Extended padding[Lanes];
+    std::copy_n(xs, std::min(count, Lanes), padding);
+    // The last point again: lanes alike take their table entries at once.
+    std::fill(padding + count, padding + padded, xs[count - 1]);
+    alive = decimal_maths::TryVariables(*lanes_, padding, padded, true, variable) & all;
   }
-  // Products of x stay within 64 bits where its digits are few.
+  // The points the lanes leave, one at a time in each step. Products of x
+  // stay within 64 bits where its digits are few.
   alive |= Settle(all, alive, [&](int i) {
     ShortDecimal v;
     if (!TryShortDecimalOfStored(xs[i], v)) return false;
@@ -498,20 +746,17 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       case Code::Multiply:
       case Code::Square: {
         const Column& by = op.code == Code::Square ? a : b;
-        const uint64_t done = many ? decimal_maths::TryProducts(*lanes_, a, by, padded, r) : 0;
+        const uint64_t done = decimal_maths::TryProducts(*lanes_, a, by, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
-          if (!ShortProduct(DecimalAt(a, i), DecimalAt(by, i), d) &&
-              !Product(DecimalAt(a, i), DecimalAt(by, i), d)) {
-            return false;
-          }
+          if (!ProductOf(DecimalAt(a, i), DecimalAt(by, i), d)) return false;
           PutDecimal(r, i, d);
           return true;
         });
         break;
       }
       case Code::Divide: {
-        const uint64_t done = many ? decimal_maths::TryQuotients(*lanes_, a, b, padded, r) : 0;
+        const uint64_t done = decimal_maths::TryQuotients(*lanes_, a, b, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Quotient(DecimalAt(a, i), DecimalAt(b, i), d)) return false;
@@ -536,43 +781,47 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       case Code::Sum: {
         const Term* first = terms_.data() + op.firstTerm;
         const int terms = op.termCount;
-        if (terms == 2) {
-          // Sums of two in lanes where they decide them, the others by
-          // ShortSum or in wider integers and extended.
-          const Column& left = column[first[0].slot];
-          const Column& right = column[first[1].slot];
-          const uint64_t done = many ? decimal_maths::TrySums(*lanes_, left, right, first[0].minus,
-                                                              first[1].minus, padded, r)
-                                     : 0;
-          alive = Settle(alive, done, [&](int i) {
-            const ShortDecimal x = DecimalAt(left, i);
-            const ShortDecimal y = DecimalAt(right, i);
-            ShortDecimal d;
-            if (!ShortSum(first, x, y, d) &&
-                !DecimalSum<2>(
-                    first, 2, [&](int k) { return k == 0 ? x : y; }, d)) {
-              return false;
-            }
-            PutDecimal(r, i, d);
-            return true;
-          });
-        } else {
-          alive = Settle(alive, 0, [&](int i) {
-            ShortDecimal d;
-            if (!DecimalSum<0>(
-                    first, terms, [&](int k) { return DecimalAt(column[first[k].slot], i); }, d)) {
-              return false;
-            }
-            PutDecimal(r, i, d);
-            return true;
-          });
-        }
+        // Sums of two in lanes where they decide them, the others by
+        // ShortSum or in wider integers and extended.
+        const uint64_t done =
+            terms == 2
+                ? decimal_maths::TrySums(*lanes_, column[first[0].slot], column[first[1].slot],
+                                         first[0].minus, first[1].minus, padded, r)
+                : 0;
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!SumOf(
+                  first, terms, [&](int k) { return DecimalAt(column[first[k].slot], i); }, d)) {
+            return false;
+          }
+          PutDecimal(r, i, d);
+          return true;
+        });
         break;
       }
       case Code::Function: {
+        if (op.pairedResult >= 0) {
+          // Both functions of the pair in lanes at once, the points they
+          // leave one at a time for each.
+          Column& second = column[op.pairedResult];
+          uint64_t done[2] = {0, 0};
+          decimal_maths::TryRoundedFunctionPairs(*lanes_, {op.function, op.pairedFunction}, a,
+                                                 padded, {&r, &second}, done);
+          const CompiledOpCode functions[2] = {op.function, op.pairedFunction};
+          Column* const results[2] = {&r, &second};
+          for (int k = 0; k < 2; ++k) {
+            alive = Settle(alive, done[k], [&](int i) {
+              ShortDecimal d;
+              if (!Function(functions[k], DecimalAt(a, i), DecimalAt(b, i), false, d)) return false;
+              PutDecimal(*results[k], i, d);
+              return true;
+            });
+          }
+          break;
+        }
         // In double-double lanes where they decide the results; the others
         // in extended.
-        const bool inLanes = many && decimal_maths::IsRoundedFunction(op.function);
+        const bool inLanes = decimal_maths::IsRoundedFunction(op.function);
         const uint64_t done =
             inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
@@ -585,10 +834,13 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
       }
     }
   }
-  // The final sum in lanes, the points they leave one at a time.
+  // The final sum in lanes, the points they leave one at a time; on AVX2 a
+  // sum of a few terms (two or more) goes one point at a time in extended
+  // arithmetic, which costs less there than the lanes' grids.
   uint64_t written = 0;
   const std::size_t terms = outputTerms_.size();
-  if (many && alive != 0 && terms > 0) {
+  const bool fewTerms = terms >= 2 && terms <= FewTerms && lanes_ == LaneSet::Avx2;
+  if (alive != 0 && terms > 0 && !fewTerms) {
     outputLanes_.resize(terms);
     for (std::size_t t = 0; t < terms; ++t) {
       outputLanes_[t] = {&column[outputTerms_[t].slot], outputTerms_[t].minus,
@@ -597,7 +849,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
     written = decimal_maths::TryOutputs(*lanes_, outputLanes_.data(), static_cast<int>(terms),
                                         padded, alive, outputs);
   }
-  alive = Settle(alive, written, [&](int i) { return Output(i, outputs[i]); });
+  alive = written | Outputs(alive & ~written, outputs);
   // The flags eight at a time.
   int i = 0;
   for (; i + 8 <= count; i += 8)

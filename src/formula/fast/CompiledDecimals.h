@@ -35,12 +35,18 @@ class CompiledDecimals {
   // For each x of xs[0 .. count), count at most Lanes: decided true, with
   // its output, where every operation succeeded and each written back value
   // was decided here; false (output untouched) otherwise. The operations go
-  // one at a time over all the points, in lanes where the processor has
-  // them, and one point at a time for those the lanes leave. Math failures
+  // one at a time over all the points in lanes, and one point at a time for
+  // those the lanes leave; a few points, and all where the processor has no
+  // lanes, go one at a time straight through (EvaluateOne). Math failures
   // may leave it too, with decided in any state and outputs untouched. Not
   // for use from two threads at once.
   // Returns the points decided as a mask, bit i for point i.
   uint64_t Evaluate(const Extended* xs, int count, Extended* outputs, bool* decided);
+
+  // The same for one point, straight through the operations: true, with the
+  // output, where decided; false (output untouched) otherwise. Math failures
+  // may leave it too.
+  bool EvaluateOne(const Extended& x, Extended& output);
 
  private:
   // Function: any other operation, by the program's own code.
@@ -54,6 +60,10 @@ class CompiledDecimals {
     int32_t result = 0;
     int32_t firstTerm = 0;  // a sum's terms
     int32_t termCount = 0;
+    // A second trigonometric function of the same value, taken with this
+    // one, and its result; -1 for none.
+    CompiledOpCode pairedFunction = CompiledOpCode::Fail;
+    int32_t pairedResult = -1;
   };
 
   using Term = CompiledTerm;
@@ -62,16 +72,34 @@ class CompiledDecimals {
   // The points of mask whose step fails leave it.
   template <typename Step>
   static uint64_t Settle(uint64_t mask, uint64_t done, Step step);
-  // The final sum one point at a time: false where it is not decided here.
-  bool Output(int i, Extended& output) const;
+  // A term of the final sum as one point at a time takes it: its column's
+  // digits and exponents, or the constant's value.
+  struct SumTerm {
+    const double* digits;
+    const double* exponents;
+    Extended constant;
+    bool minus;
+  };
+  // The final sums at the points of mask one at a time, in extended
+  // arithmetic: written where every term reads back; the points written.
+  uint64_t Outputs(uint64_t mask, Extended* outputs);
+  template <int Count, unsigned Constants, unsigned Minus>
+  static uint64_t SumsAt(const SumTerm* terms, int termCount, uint64_t mask, Extended* outputs);
+  // From two terms up to this many the final sums go one point at a time
+  // on AVX2.
+  static constexpr std::size_t FewTerms = 8;
 
   std::vector<Op> ops_;
   std::vector<Term> terms_;
   std::vector<Term> outputTerms_;
   // Whether each term of the final sum is a constant.
   std::vector<uint8_t> uniformOutputs_;
+  // The constants' values among them (0 for the others).
+  std::vector<Extended> outputConstants_;
   // The terms as the lanes take them, for the columns of this copy.
   std::vector<decimal_maths::OutputTerm> outputLanes_;
+  // The same as one point at a time takes them.
+  std::vector<SumTerm> sumTerms_;
   // x without the zeros at the end of its digits, for the products and
   // quotients of short decimals that it reaches (always in lanes).
   bool trimsVariable_ = false;
@@ -79,6 +107,8 @@ class CompiledDecimals {
   // A column per slot: slot 0 holds the points' x, the constants are in
   // place in every lane.
   std::vector<Column> columns_;
+  // The same for one point at a time.
+  std::vector<ShortDecimal> values_;
 };
 
 }  // namespace tracelon

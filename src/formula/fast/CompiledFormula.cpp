@@ -42,7 +42,7 @@ bool CompiledFormula::Evaluate(Extended x, Extended& output) {
   if (decimals_) {
     bool decided = false;
     try {
-      decimals_->Evaluate(&x, 1, &output, &decided);
+      decided = decimals_->EvaluateOne(x, output);
     } catch (const Exception&) {
       decided = false;
     }

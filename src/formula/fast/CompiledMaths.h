@@ -217,26 +217,49 @@ inline constexpr DoubleDouble SineTable[128] = {
 constexpr Extended RelativeError = 1.0L / 1152921504606846976;            // 2^-60
 constexpr Extended AbsoluteError = 1.0L / 19342813113834066795298816.0L;  // 2^-84
 
-// sin(v + quarter * pi/2) with a bound of its error; false beyond the range.
-[[gnu::always_inline]] inline bool ShiftedSine(Extended v, int quarter, Extended& value,
-                                               Extended& error) {
+// v = N pi/64 + r, |r| <= pi/128, and the short series of sin r and cos r.
+struct SineReduction {
+  int64_t index;  // N
+  Extended r;
+  Extended sinR;
+  Extended cosR;
+};
+
+// False beyond the range.
+[[gnu::always_inline]] inline bool ReducedForSine(Extended v, SineReduction& reduction) {
   if (!(std::fabs(v) <= TrigRange)) return false;
   const Extended n = (v * SixtyFourByPi + IntegerMagic) - IntegerMagic;
   const Extended r = (v - n * PiBy64High) - n * PiBy64Low;
-  const int64_t index = static_cast<int64_t>(static_cast<double>(n)) + 32 * quarter;
-  const DoubleDouble& sine = SineTable[index & 127];
-  const DoubleDouble& cosine = SineTable[(index + 32) & 127];
+  reduction.index = static_cast<int64_t>(static_cast<double>(n));
   const Extended r2 = r * r;
   // The tails in double arithmetic: they are below 2^-15 of the value.
   const double z = static_cast<double>(r2);
   const double sinTail = S3 + z * (S5 + z * (S7 + z * S9));
   const double cosTail = C4 + z * (C6 + z * (C8 + z * C10));
-  const Extended sinR = r + r * r2 * sinTail;
-  const Extended cosR = 1 + r2 * (C2 + r2 * cosTail);
-  const Extended a = (static_cast<Extended>(sine.high) + sine.low) * cosR;
-  const Extended b = (static_cast<Extended>(cosine.high) + cosine.low) * sinR;
+  reduction.r = r;
+  reduction.sinR = r + r * r2 * sinTail;
+  reduction.cosR = 1 + r2 * (C2 + r2 * cosTail);
+  return true;
+}
+
+// sin(v + quarter * pi/2) from the reduction of v, with a bound of its error.
+[[gnu::always_inline]] inline void ShiftedSineOf(const SineReduction& reduction, int quarter,
+                                                 Extended& value, Extended& error) {
+  const int64_t index = reduction.index + 32 * quarter;
+  const DoubleDouble& sine = SineTable[index & 127];
+  const DoubleDouble& cosine = SineTable[(index + 32) & 127];
+  const Extended a = (static_cast<Extended>(sine.high) + sine.low) * reduction.cosR;
+  const Extended b = (static_cast<Extended>(cosine.high) + cosine.low) * reduction.sinR;
   value = a + b;
-  error = RelativeError * (std::fabs(a) + std::fabs(b) + std::fabs(r)) + AbsoluteError;
+  error = RelativeError * (std::fabs(a) + std::fabs(b) + std::fabs(reduction.r)) + AbsoluteError;
+}
+
+// sin(v + quarter * pi/2) with a bound of its error; false beyond the range.
+[[gnu::always_inline]] inline bool ShiftedSine(Extended v, int quarter, Extended& value,
+                                               Extended& error) {
+  SineReduction reduction;
+  if (!ReducedForSine(v, reduction)) return false;
+  ShiftedSineOf(reduction, quarter, value, error);
   return true;
 }
 

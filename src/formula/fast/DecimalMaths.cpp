@@ -41,6 +41,11 @@ namespace decimal_maths {
       CompiledOpCode function, const DecimalColumn& d, int count, DecimalColumn& r) {             \
     return FunctionLanes(function, d, count, r);                                                  \
   }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET void FunctionPairs(                                           \
+      const CompiledOpCode(&functions)[2], const DecimalColumn& d, int count,                     \
+      DecimalColumn* const(&r)[2], uint64_t(&decided)[2]) {                                       \
+    FunctionPairLanes(functions, d, count, r, decided);                                           \
+  }                                                                                               \
   [[gnu::noinline]] TRACELON_TARGET uint64_t Sums(const DecimalColumn& a, const DecimalColumn& b, \
                                                   bool minusA, bool minusB, int count,            \
                                                   DecimalColumn& r) {                             \
@@ -75,6 +80,13 @@ uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& 
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r) {
   return (set == LaneSet::Avx512 ? avx512::Functions : avx2::Functions)(function, d, count, r);
+}
+
+void TryRoundedFunctionPairs(LaneSet set, const CompiledOpCode (&functions)[2],
+                             const DecimalColumn& d, int count, DecimalColumn* const (&r)[2],
+                             uint64_t (&decided)[2]) {
+  (set == LaneSet::Avx512 ? avx512::FunctionPairs : avx2::FunctionPairs)(functions, d, count, r,
+                                                                         decided);
 }
 
 uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bool minusA,

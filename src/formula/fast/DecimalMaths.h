@@ -165,20 +165,51 @@ inline constexpr auto FirstWindows = PartOf(ReductionTable.entries, &ReductionWi
 inline constexpr auto SecondWindows = PartOf(ReductionTable.entries, &ReductionWindow::second);
 inline constexpr auto ThirdWindows = PartOf(ReductionTable.entries, &ReductionWindow::third);
 
-// floor(b log10 2) is the decade of 2^b, b within the rounding's binary
-// exponents.
-constexpr double Log10Of2 = 0.30102999566398119521;
+// Per binary exponent b of the values rounded (LowestBinary ... HighestBinary),
+// for the decade d of 2^b: 10^(d+1), from which on the value's decade is one
+// more; and 10^(14-d) and 10^(13-d), which put the value into [10^14, 10^15)
+// in either case, with 14 - d, the places.
+struct DecadeScale {
+  double threshold;
+  DoubleDouble power;
+  DoubleDouble lowerPower;
+  double places;
+};
 
-constexpr bool DecadesFromLog10Of2() {
-  for (int b = short_decimal::LowestBinary; b <= short_decimal::HighestBinary; ++b) {
-    const double product = b * Log10Of2;
-    const int truncated = static_cast<int>(product);
-    const int floor = truncated - (product < truncated ? 1 : 0);
-    if (floor != short_decimal::Decades.entries[b - short_decimal::LowestBinary]) return false;
+constexpr auto MakeDecadeScales() {
+  using namespace short_decimal;
+  struct Table {
+    DecadeScale entries[HighestBinary - LowestBinary + 1];
+  } table{};
+  for (int b = LowestBinary; b <= HighestBinary; ++b) {
+    const int d = Decades.entries[b - LowestBinary];
+    table.entries[b - LowestBinary] = {
+        Powers.entries[d + 1 + PowerRange].high, Powers.entries[14 - d + PowerRange],
+        Powers.entries[13 - d + PowerRange], static_cast<double>(14 - d)};
   }
-  return true;
+  return table;
 }
-static_assert(DecadesFromLog10Of2());
+
+inline constexpr auto DecadeScales = MakeDecadeScales();
+inline constexpr auto ScaleThresholds = PartOf(DecadeScales.entries, &DecadeScale::threshold);
+inline constexpr auto ScalePlaces = PartOf(DecadeScales.entries, &DecadeScale::places);
+
+template <int N>
+constexpr TablePart<N> PowerPartOf(const DecadeScale (&table)[N], DoubleDouble DecadeScale::*power,
+                                   double DoubleDouble::*part) {
+  TablePart<N> taken{};
+  for (int i = 0; i < N; ++i) taken.entries[Pad + i] = (table[i].*power).*part;
+  return taken;
+}
+
+inline constexpr auto ScaleHighs =
+    PowerPartOf(DecadeScales.entries, &DecadeScale::power, &DoubleDouble::high);
+inline constexpr auto ScaleLows =
+    PowerPartOf(DecadeScales.entries, &DecadeScale::power, &DoubleDouble::low);
+inline constexpr auto LowerScaleHighs =
+    PowerPartOf(DecadeScales.entries, &DecadeScale::lowerPower, &DoubleDouble::high);
+inline constexpr auto LowerScaleLows =
+    PowerPartOf(DecadeScales.entries, &DecadeScale::lowerPower, &DoubleDouble::low);
 
 // The functions taken here.
 inline bool IsRoundedFunction(CompiledOpCode function) {
@@ -225,6 +256,17 @@ uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& 
                       DecimalColumn& r);
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r);
+// Two of sine, cosine, tangent and cotangent of the same decimals at once,
+// into r[0] and r[1], each as TryRoundedFunctions gives it: the points
+// decided for each in decided[0] and decided[1].
+void TryRoundedFunctionPairs(LaneSet set, const CompiledOpCode (&functions)[2],
+                             const DecimalColumn& d, int count, DecimalColumn* const (&r)[2],
+                             uint64_t (&decided)[2]);
+// A function that the pairs take.
+inline bool IsTrigonometric(CompiledOpCode function) {
+  return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
+         function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg;
+}
 uint64_t TrySums(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, bool minusA,
                  bool minusB, int count, DecimalColumn& r);
 // A term of the final sum: its column, whether it is subtracted and whether

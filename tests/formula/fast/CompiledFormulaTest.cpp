@@ -208,6 +208,47 @@ TEST(CompiledFormulaTest, PlotsAgreeWithTheRewriting) {
   }
 }
 
+// The final sums of every kind: two terms, each computed or a constant,
+// added or subtracted, in either order; three to eight terms; longer ones.
+// Operations repeated on the same values, and sine, cosine, tangent and
+// cotangent of one value taken together. Over a plot and the plain values.
+TEST(CompiledFormulaTest, SumsAndRepeatedOperationsAgreeWithTheRewriting) {
+  SeparatorScope scope(',');
+  std::vector<Extended> xs = PlainValues();
+  for (int i = 0; i <= 2000; ++i) xs.push_back(-10 + i * 0.01L);
+  const char* const formulas[] = {"x*x+sin(x)",
+                                  "x*x-sin(x)",
+                                  "-x*x+sin(x)",
+                                  "-x*x-sin(x)",
+                                  "x*x+2",
+                                  "x*x-2",
+                                  "-x*x+2",
+                                  "-x*x-2",
+                                  "2+x*x",
+                                  "2-x*x",
+                                  "-2+x*x",
+                                  "-2-x*x",
+                                  "2,5+3",
+                                  "2,5-3",
+                                  "-2,5+3",
+                                  "-2,5-3",
+                                  "x+x*x-sin(x)",
+                                  "1-x+x*x-sin(x)+cos(x)-2,5*x",
+                                  "x-1+x*x-2+x^3-3+exp(x)-4",
+                                  "x+x+x+x+x+x+x+x+x+x+x+x",
+                                  "sin(x)+sin(x)",
+                                  "x*x+x*x-x*x",
+                                  "exp(x)-exp(x)",
+                                  "cos(x)-sin(x)",
+                                  "sin(x)*cos(x)+tg(x)",
+                                  "tg(x)/ctg(x)",
+                                  "ctg(x)+sin(x)",
+                                  "sin(2*x)+cos(2*x)+2*x",
+                                  "sin(sin(x))+cos(sin(x))",
+                                  "sin(x)+cos(x)+sin(x)*cos(x)"};
+  for (const char* formula : formulas) CompareAt(formula, xs, 7.25L);
+}
+
 // Sums and products of short decimals are taken exactly; where a sum
 // cancels, digits overflow 64 bits, exponents grow or a constant has more
 // digits than are written back, the value is found otherwise. At points of a

@@ -184,6 +184,49 @@ INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
                                                               Function::Exp, Function::Ln),
                                             ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
+// Two trigonometric functions of the same decimals at once, every pair in
+// either order: the points decided and their digits those of each function
+// taken alone, which are held to the routine above.
+TEST(DecimalMathsPairsTest, DecideAsEachFunctionAlone) {
+  std::vector<ShortDecimal> arguments = Arguments();
+  std::shuffle(arguments.begin(), arguments.end(), std::mt19937_64(7));
+  while (arguments.size() % MostLanes != 0) arguments.push_back({1, 0});
+  const Function trigonometric[] = {Function::Sin, Function::Cos, Function::Tg, Function::Ctg};
+  for (const LaneSet set : LaneSets) {
+    if (!ProcessorHas(set)) continue;
+    for (const Function first : trigonometric) {
+      for (const Function second : trigonometric) {
+        if (first == second) continue;
+        long decided = 0;
+        for (std::size_t start = 0; start < arguments.size(); start += MostLanes) {
+          const DecimalColumn d = ColumnOf(&arguments[start], MostLanes);
+          DecimalColumn alone[2];
+          const uint64_t aloneTaken[2] = {
+              decimal_maths::TryRoundedFunctions(set, first, d, MostLanes, alone[0]),
+              decimal_maths::TryRoundedFunctions(set, second, d, MostLanes, alone[1])};
+          DecimalColumn paired[2];
+          uint64_t pairedTaken[2] = {};
+          decimal_maths::TryRoundedFunctionPairs(set, {first, second}, d, MostLanes,
+                                                 {&paired[0], &paired[1]}, pairedTaken);
+          for (int k = 0; k < 2; ++k) {
+            ASSERT_EQ(pairedTaken[k], aloneTaken[k])
+                << static_cast<int>(first) << " " << static_cast<int>(second) << " " << k;
+            for (int i = 0; i < MostLanes; ++i) {
+              if (!Taken(pairedTaken[k], i)) continue;
+              ++decided;
+              const ShortDecimal got = DecimalAt(paired[k], i);
+              const ShortDecimal expected = DecimalAt(alone[k], i);
+              ASSERT_EQ(got.digits, expected.digits) << arguments[start + i].digits;
+              ASSERT_EQ(got.exponent, expected.exponent) << arguments[start + i].digits;
+            }
+          }
+        }
+        EXPECT_GT(decided, static_cast<long>(arguments.size()));
+      }
+    }
+  }
+}
+
 // Products and quotients of decimals with few and many digits, over a wide
 // range of exponents, as many at a time as are taken: where decided, the
 // digits of the extended product or quotient of the values the texts read
