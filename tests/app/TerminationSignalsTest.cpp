@@ -15,13 +15,18 @@
 namespace tracelon {
 namespace {
 
+// The application object each child process makes, as the program does.
+struct OneApplication {
+  int argc = 1;
+  char name[9] = "tracelon";
+  char* argv[2] = {name, nullptr};
+  QCoreApplication app{argc, argv};
+};
+
 // Notes `first`, then meets `second`, which must end it; exits 0 should it
 // live on.
 [[noreturn]] void TwoSignals(int first, int second) {
-  int argc = 1;
-  char name[] = "tracelon";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  OneApplication app;
   TerminationSignals ending;
   std::raise(first);
   std::fprintf(stderr, "noted %d, exit code %d\n", ending.Received(), ending.ExitCode(0));
@@ -49,10 +54,7 @@ TEST(TerminationSignalsTest, SecondSignalEndsTheProgramAtOnce) {
 // the end of another signal leaves it so: the program lives on after it.
 [[noreturn]] void IgnoredFromTheStart(int ignored, int first) {
   std::signal(ignored, SIG_IGN);
-  int argc = 1;
-  char name[] = "tracelon";
-  char* argv[] = {name, nullptr};
-  QCoreApplication app(argc, argv);
+  OneApplication app;
   TerminationSignals ending;
   std::raise(ignored);
   std::fprintf(stderr, "noted %d\n", ending.Received());
