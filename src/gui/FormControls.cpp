@@ -1,5 +1,7 @@
 #include "gui/FormControls.h"
 
+#include "gui/ProgramLook.h"
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -35,7 +37,7 @@ bool MakeSmaller(QFont& font) {
 }
 
 const char* const GroupStyle =
-    "QGroupBox { border: 1px solid palette(mid); margin-top: 6px; }"
+    "QGroupBox { border: 1px solid %1; margin-top: 6px; }"
     "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
     " left: 7px; padding: 0px 1px; }";
 
@@ -45,7 +47,7 @@ QGroupBox* PlaceGroup(QWidget* parent, const char* name, const QString& title,
                       const QRect& geometry) {
   auto* group = new QGroupBox(title, parent);
   group->setObjectName(QString::fromLatin1(name));
-  group->setStyleSheet(QString::fromLatin1(GroupStyle));
+  group->setStyleSheet(QString::fromLatin1(GroupStyle).arg(GroupFrameColour(group->palette())));
   group->setGeometry(geometry);
   return group;
 }

@@ -105,6 +105,10 @@ void UseProgramFont(QWidget& window) {
   for (QWidget* widget : window.findChildren<QWidget*>()) use(*widget);
 }
 
+QString GroupFrameColour(const QPalette& palette) {
+  return IsDark(palette) ? DarkOutline(palette).name() : QStringLiteral("palette(mid)");
+}
+
 QStyle* MakeProgramStyle() { return new ProgramStyle; }
 
 }  // namespace tracelon

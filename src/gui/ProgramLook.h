@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 
+class QPalette;
 class QStyle;
 class QWidget;
 
@@ -24,6 +26,11 @@ QFont ProgramFont();
 // smaller to fit its place) and takes the rest from the program's font.
 // Called once the window's controls are made.
 void UseProgramFont(QWidget& window);
+
+// The colour of a group's frame in a style sheet: the palette's mid colour,
+// which a dark window swallows; there the lighter outline the style gives
+// the other controls. Taken from the palette the group is made with.
+QString GroupFrameColour(const QPalette& palette);
 
 // A new instance of the program's style: Fusion, drawn in the application's
 // palette; on a dark palette the outlines of edits, check boxes and framed

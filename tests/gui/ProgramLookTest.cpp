@@ -1,7 +1,7 @@
 // The program's look whatever the desktop says: a platform theme's font,
 // which Qt sets for the application and for classes of controls once the
 // windows exist, changes no pixel of the windows with a fixed layout; the
-// style draws edits, check boxes and framed views visibly on a dark palette
+// style draws edits, check boxes, framed views and groups visibly on a dark palette
 // and as Fusion does on a light one.
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +18,7 @@
 
 #include "app/Program.h"
 #include "app/Windows.h"
+#include "gui/FormControls.h"
 #include "gui/ProgramLook.h"
 #include "gui/analysis/Tcor.h"
 #include "gui/favourites/TFav.h"
@@ -112,7 +113,8 @@ class ProgramLookTest : public QObject {
   // one the program draws as Fusion does.
   void controlsVisibleOnADarkPalette_data() {
     QTest::addColumn<QString>("control");
-    for (const char* control : {"edit", "check box", "table"}) QTest::newRow(control) << control;
+    for (const char* control : {"edit", "check box", "table", "group"})
+      QTest::newRow(control) << control;
   }
   void controlsVisibleOnADarkPalette() {
     QFETCH(QString, control);
@@ -132,10 +134,23 @@ class ProgramLookTest : public QObject {
         const QRect indicator = style->subElementRect(QStyle::SE_CheckBoxIndicator, &option);
         outline = {indicator.left(), indicator.center().y()};
         widget = std::move(box);
-      } else {
+      } else if (control == "table") {
         widget = std::make_unique<QTableWidget>(2, 2);
         widget->resize(120, 80);
         outline = {0, 40};
+      } else {
+        // A group's frame comes from its style sheet, which reads the
+        // application's palette, as a platform theme sets it.
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        QWidget parent;
+        parent.resize(120, 60);
+        tracelon::PlaceGroup(&parent, "group", QStringLiteral("Поле"), {0, 0, 120, 60});
+        parent.setStyle(style);
+        const QImage picture = Picture(parent);
+        QApplication::setPalette(before);
+        outline = {0, 30};
+        return picture;
       }
       widget->setStyle(style);
       widget->setPalette(palette);
