@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "ProgramWindowsTest.h"
 #include "SeparatorScope.h"
 #include "app/Program.h"
 #include "app/Windows.h"
@@ -121,7 +122,7 @@ QImage OnScreen() { return Main().dr()->grab().toImage().convertToFormat(QImage:
 
 }  // namespace
 
-class TmainTest : public QObject {
+class TmainTest : public tracelon::testing::ProgramWindowsTest {
   Q_OBJECT
 
  private slots:
@@ -173,50 +174,18 @@ class TmainTest : public QObject {
   void savePlotReportsAnUnwritablePath();
 
  private:
-  void Type(QLineEdit* field, const QString& text);
   void Restart();
-
-  QTemporaryDir workDir_;
-  RecordingMessageSink recorder_;
-  std::optional<tracelon::SeparatorScope> separator_;
 };
 
-void TmainTest::initTestCase() {
-  QVERIFY(workDir_.isValid());
-  // The favourites files go to the working directory.
-  QVERIFY(QDir::setCurrent(workDir_.path()));
-  tracelon::PrepareApplication();
-  tracelon::InstallWindowMessages(&recorder_);
-}
+void TmainTest::initTestCase() { PrepareProgram(); }
 
-void TmainTest::init() {
-  separator_.emplace(',');
-  recorder_.Clear();
-  tracelon::CreateWindows();
-  Main().show();
-  Main().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&Main()));
-}
+void TmainTest::init() { StartWindows(); }
 
-void TmainTest::cleanup() {
-  tracelon::DestroyWindows();
-  separator_.reset();
-}
+void TmainTest::cleanup() { StopWindows(); }
 
 void TmainTest::Restart() {
   cleanup();
   init();
-}
-
-void TmainTest::Type(QLineEdit* field, const QString& text) {
-  field->setFocus();
-  field->selectAll();
-  if (text.isEmpty()) {
-    QTest::keyClick(field, Qt::Key_Delete);
-  } else {
-    QTest::keyClicks(field, text);
-  }
-  QCOMPARE(field->text(), text);
 }
 
 void TmainTest::startUpState() {

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "HtmlElements.h"
-#include "SeparatorScope.h"
+#include "ProgramWindowsTest.h"
 #include "app/Program.h"
 #include "app/Windows.h"
 #include "gui/QtMessageSink.h"
@@ -72,7 +72,7 @@ std::vector<tracelon::testing::HtmlElement> HtmlPage(const QString& path, QStrin
 
 }  // namespace
 
-class ReportWindowsTest : public QObject {
+class ReportWindowsTest : public tracelon::testing::ProgramWindowsTest {
   Q_OBJECT
 
  private slots:
@@ -88,43 +88,15 @@ class ReportWindowsTest : public QObject {
   void failuresAreShownWithTheFile();
 
  private:
-  void Type(QLineEdit* field, const QString& text);
   // x*x against 2, searched in the analysis window.
   void SearchWorkedExample();
-  QString Path(const QString& name) const { return QDir(workDir_.path()).filePath(name); }
-
-  QTemporaryDir workDir_;
-  RecordingMessageSink recorder_;
-  std::optional<tracelon::SeparatorScope> separator_;
 };
 
-void ReportWindowsTest::initTestCase() {
-  QVERIFY(workDir_.isValid());
-  QVERIFY(QDir::setCurrent(workDir_.path()));
-  tracelon::PrepareApplication();
-  tracelon::InstallWindowMessages(&recorder_);
-}
+void ReportWindowsTest::initTestCase() { PrepareProgram(); }
 
-void ReportWindowsTest::init() {
-  separator_.emplace(',');
-  recorder_.Clear();
-  tracelon::CreateWindows();
-  Main().show();
-  Main().activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&Main()));
-}
+void ReportWindowsTest::init() { StartWindows(); }
 
-void ReportWindowsTest::cleanup() {
-  tracelon::DestroyWindows();
-  separator_.reset();
-}
-
-void ReportWindowsTest::Type(QLineEdit* field, const QString& text) {
-  field->setFocus();
-  field->selectAll();
-  QTest::keyClicks(field, text);
-  QCOMPARE(field->text(), text);
-}
+void ReportWindowsTest::cleanup() { StopWindows(); }
 
 void ReportWindowsTest::SearchWorkedExample() {
   Type(Main().fni(), "x*x");
