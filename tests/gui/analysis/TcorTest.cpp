@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "AnalysisWindowTest.h"
 #include "CoveredArea.h"
 #include "RootSearchFakes.h"
 #include "gui/ElidedLabel.h"
@@ -56,7 +57,7 @@ QSize OpeningSize(const QWidget& iter) {
       .boundedTo(iter.screen()->availableGeometry().size() - frame);
 }
 
-class TcorTest : public QObject {
+class TcorTest : public testing::AnalysisWindowTest {
   Q_OBJECT
 
   std::unique_ptr<Tcor> MakeWindow() {
@@ -70,27 +71,14 @@ class TcorTest : public QObject {
     window.Button1()->click();
   }
 
-  PlotUnit unit_;
-  testing::FakeMain main_;
-  RecordingMessageSink windowMessages_;
   int plotChanges_ = 0;
-  std::optional<SeparatorScope> separator_;
 
  private slots:
   void init() {
-    separator_.emplace(',');
-    unit_ = PlotUnit{};
-    DrawAxes(unit_, -10, -5, 10, 5);
-    unit_.Plotted = 1;
-    main_ = testing::FakeMain{};
-    windowMessages_.Clear();
-    InstallWindowMessages(&windowMessages_);
+    StartAnalysis();
     plotChanges_ = 0;
   }
-  void cleanup() {
-    InstallWindowMessages(nullptr);
-    separator_.reset();
-  }
+  void cleanup() { StopAnalysis(); }
 
   void windowIsPlacedAndSized() {
     auto window = MakeWindow();
@@ -440,8 +428,8 @@ class TcorTest : public QObject {
 
     QStringList menu;
     for (const QAction* action : res->actions()) menu << action->text();
-    QCOMPARE(menu, QStringList({"Копировать", "Копировать с заголовками", "Итерации…", "Методы…", "",
-                                "Сохранить отчёт…", "Печать…"}));
+    QCOMPARE(menu, QStringList({"Копировать", "Копировать с заголовками", "Итерации…", "Методы…",
+                                "", "Сохранить отчёт…", "Печать…"}));
     QCOMPARE(res->toolTip(), QStringLiteral("Двойной щелчок по строке — итерации методов"));
   }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "AnalysisWindowTest.h"
 #include "RootSearchFakes.h"
 #include "SeparatorScope.h"
 #include "gui/QtMessageSink.h"
@@ -25,7 +26,7 @@
 
 namespace tracelon {
 
-class TmethodsTest : public QObject {
+class TmethodsTest : public testing::AnalysisWindowTest {
   Q_OBJECT
 
   // The analysis window after "Вычислить" on F1 `f1` and F2 `f2`.
@@ -43,25 +44,9 @@ class TmethodsTest : public QObject {
     return titles;
   }
 
-  PlotUnit unit_;
-  testing::FakeMain main_;
-  RecordingMessageSink windowMessages_;
-  std::optional<SeparatorScope> separator_;
-
  private slots:
-  void init() {
-    separator_.emplace(',');
-    unit_ = PlotUnit{};
-    DrawAxes(unit_, -10, -5, 10, 5);
-    unit_.Plotted = 1;
-    main_ = testing::FakeMain{};
-    windowMessages_.Clear();
-    InstallWindowMessages(&windowMessages_);
-  }
-  void cleanup() {
-    InstallWindowMessages(nullptr);
-    separator_.reset();
-  }
+  void init() { StartAnalysis(); }
+  void cleanup() { StopAnalysis(); }
 
   // Nothing of the lab exists until asked for; the results table's "Методы…"
   // opens it for the current row and the iteration window's for its own, with
