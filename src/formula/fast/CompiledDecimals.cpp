@@ -583,7 +583,9 @@ uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t 
     for (int t = 0; t < count; ++t) {
       const SumTerm& term = terms[t];
       Extended v = term.constant;
-      if (((Constants >> t) & 1) == 0) {
+      // Any count takes every term from its column, a constant's too.
+      const bool constant = Count > 0 && ((Constants >> t) & 1) != 0;
+      if (!constant) {
         readable = ReadBack(term.digits[i], term.exponents[i], v) && readable;
       }
       const bool minus = Count > 0 ? ((Minus >> t) & 1) != 0 : term.minus;
