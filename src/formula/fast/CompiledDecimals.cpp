@@ -575,6 +575,10 @@ template <int Count, unsigned Constants, unsigned Minus>
 uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t mask,
                                   Extended* outputs) {
   const int count = Count > 0 ? Count : termCount;
+  // The constants of a known count apart from the terms, which the outputs
+  // written could otherwise overlap: read once, not at every point.
+  Extended constants[Count > 0 ? Count : 1];
+  for (int t = 0; t < (Count > 0 ? Count : 0); ++t) constants[t] = terms[t].constant;
   for (uint64_t left = mask; left != 0; left &= left - 1) {
     const int i = std::countr_zero(left);
     Extended sum = 0;
@@ -582,7 +586,7 @@ uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t 
 #pragma GCC unroll 4
     for (int t = 0; t < count; ++t) {
       const SumTerm& term = terms[t];
-      Extended v = term.constant;
+      Extended v = Count > 0 ? constants[t] : term.constant;
       if (((Constants >> t) & 1) == 0) {
         readable = ReadBack(term.digits[i], term.exponents[i], v) && readable;
       }
