@@ -285,8 +285,17 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     return true;
   };
   const auto output = [&](const std::vector<CompiledTerm>& terms) {
-    decimals.outputTerms_ = terms;
+    // A constant 0 added or subtracted leaves the sum as it was: the sum
+    // starts from 0 and none of its steps gives -0. As in a difference of
+    // two formulas whose second is 0.
     for (const CompiledTerm& term : terms) {
+      const Extended value = program.initialSlots[term.slot];
+      if (!constants[term.slot] || value != 0 || std::signbit(value)) {
+        decimals.outputTerms_.push_back(term);
+      }
+    }
+    if (decimals.outputTerms_.empty()) decimals.outputTerms_ = terms;
+    for (const CompiledTerm& term : decimals.outputTerms_) {
       decimals.uniformOutputs_.push_back(constants[term.slot]);
       decimals.outputConstants_.push_back(constants[term.slot] ? program.initialSlots[term.slot]
                                                                : Extended(0));
