@@ -617,13 +617,18 @@ uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
   const std::size_t termCount = outputTerms_.size();
   sumTerms_.resize(termCount);
   // Per term of the first two, a bit where it is a constant, a bit where it
-  // is subtracted.
+  // is subtracted; of three, whether any is a constant and the bits of those
+  // subtracted.
   unsigned kinds = 0;
+  bool constant = false;
+  unsigned minus = 0;
   for (std::size_t t = 0; t < termCount; ++t) {
     const Column& column = columns_[outputTerms_[t].slot];
     sumTerms_[t] = {column.digits, column.exponents, outputConstants_[t], outputTerms_[t].minus};
     if (t < 2)
       kinds |= (uniformOutputs_[t] != 0 ? 1u : 0u) << t | (sumTerms_[t].minus ? 4u : 0u) << t;
+    constant = constant || uniformOutputs_[t] != 0;
+    if (t < 3 && sumTerms_[t].minus) minus |= 1u << t;
   }
   const SumTerm* terms = sumTerms_.data();
   const int count = static_cast<int>(termCount);
@@ -650,6 +655,24 @@ uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
       TRACELON_TWO_TERMS(14)
       TRACELON_TWO_TERMS(15)
 #undef TRACELON_TWO_TERMS
+    }
+  }
+  if (count == 3 && !constant) {
+    // Three computed terms, each added or subtracted, as a difference of two
+    // formulas mostly has them.
+    switch (minus) {
+#define TRACELON_THREE_TERMS(m) \
+  case m:                       \
+    return SumsAt<3, 0, (m)>(terms, count, mask, outputs);
+      TRACELON_THREE_TERMS(0)
+      TRACELON_THREE_TERMS(1)
+      TRACELON_THREE_TERMS(2)
+      TRACELON_THREE_TERMS(3)
+      TRACELON_THREE_TERMS(4)
+      TRACELON_THREE_TERMS(5)
+      TRACELON_THREE_TERMS(6)
+      TRACELON_THREE_TERMS(7)
+#undef TRACELON_THREE_TERMS
     }
   }
   return SumsAt<0, 0, 0>(terms, count, mask, outputs);
