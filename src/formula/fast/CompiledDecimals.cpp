@@ -76,10 +76,23 @@ bool ExtendedOperation(CompiledOpCode code, const ShortDecimal& a, const ShortDe
   return false;
 }
 
-bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+// The product of the values a's and b's texts read back as, in extended
+// arithmetic, and its 15-digit rounding: as ExtendedOperation takes it, but
+// without Multiply's checks, which no product of values below 1e42 in
+// magnitude (as those of decimals within the bound are) meets.
+bool ExtendedProduct(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+  Extended left = 0;
+  Extended right = 0;
+  return TryExtendedOf(a, left) && TryExtendedOf(b, right) && Exactly(left * right, r);
+}
+
+// Lanes: whether the lanes have tried the product's digits in double-double
+// arithmetic already, as they do here: the same steps would leave it too.
+bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r, bool lanes = false) {
   if (ShortProduct(a, b, r)) return true;
   const int32_t exponent = a.exponent + b.exponent;
   if (!WithinBound(exponent)) return false;
+  if (lanes) return ExtendedProduct(a, b, r);
   const bool negative = (a.digits < 0) != (b.digits < 0);
   // Exact in 128 bits: below 10^30.
   const unsigned __int128 product =
@@ -107,7 +120,7 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
                       r)) {
     return true;
   }
-  return ExtendedOperation(CompiledOpCode::Multiply, a, b, r);
+  return ExtendedProduct(a, b, r);
 }
 
 // Whether a / b is taken here. A divisor below 1e-10 is refused by the
@@ -785,7 +798,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         const uint64_t done = decimal_maths::TryProducts(*lanes_, a, by, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
-          if (!ProductOf(DecimalAt(a, i), DecimalAt(by, i), d)) return false;
+          if (!Product(DecimalAt(a, i), DecimalAt(by, i), d, true)) return false;
           PutDecimal(r, i, d);
           return true;
         });
