@@ -597,10 +597,17 @@ template <int Count, unsigned Constants, unsigned Minus>
 uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t mask,
                                   Extended* outputs) {
   const int count = Count > 0 ? Count : termCount;
-  // The constants of a known count apart from the terms, which the outputs
-  // written could otherwise overlap: read once, not at every point.
+  // The constants and columns of a known count apart from the terms, which
+  // the outputs written could otherwise overlap: read once, not at every
+  // point.
   Extended constants[Count > 0 ? Count : 1];
-  for (int t = 0; t < (Count > 0 ? Count : 0); ++t) constants[t] = terms[t].constant;
+  const double* digits[Count > 0 ? Count : 1];
+  const double* exponents[Count > 0 ? Count : 1];
+  for (int t = 0; t < (Count > 0 ? Count : 0); ++t) {
+    constants[t] = terms[t].constant;
+    digits[t] = terms[t].digits;
+    exponents[t] = terms[t].exponents;
+  }
   for (uint64_t left = mask; left != 0; left &= left - 1) {
     const int i = std::countr_zero(left);
     Extended sum = 0;
@@ -610,7 +617,9 @@ uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t 
       const SumTerm& term = terms[t];
       Extended v = Count > 0 ? constants[t] : term.constant;
       if (((Constants >> t) & 1) == 0) {
-        readable = ReadBack(term.digits[i], term.exponents[i], v) && readable;
+        const double* const digitsOf = Count > 0 ? digits[t] : term.digits;
+        const double* const exponentsOf = Count > 0 ? exponents[t] : term.exponents;
+        readable = ReadBack(digitsOf[i], exponentsOf[i], v) && readable;
       }
       const bool minus = Count > 0 ? ((Minus >> t) & 1) != 0 : term.minus;
       // Values below 1e42 in magnitude: no sum of them overflows.
