@@ -616,7 +616,9 @@ uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t 
     for (int t = 0; t < count; ++t) {
       const SumTerm& term = terms[t];
       Extended v = Count > 0 ? constants[t] : term.constant;
-      if (((Constants >> t) & 1) == 0) {
+      // Any count reads every term from its column (and may have more terms
+      // than the bits of Constants).
+      if (Count == 0 || ((Constants >> t) & 1) == 0) {
         const double* const digitsOf = Count > 0 ? digits[t] : term.digits;
         const double* const exponentsOf = Count > 0 ? exponents[t] : term.exponents;
         readable = ReadBack(digitsOf[i], exponentsOf[i], v) && readable;
