@@ -76,10 +76,23 @@ bool ExtendedOperation(CompiledOpCode code, const ShortDecimal& a, const ShortDe
   return false;
 }
 
-bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+// The product of the values a's and b's texts read back as, in extended
+// arithmetic, and its 15-digit rounding: as ExtendedOperation takes it, but
+// without Multiply's checks, which no product of values below 1e42 in
+// magnitude (as those of decimals within the bound are) meets.
+bool ExtendedProduct(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
+  Extended left = 0;
+  Extended right = 0;
+  return TryExtendedOf(a, left) && TryExtendedOf(b, right) && Exactly(left * right, r);
+}
+
+// Lanes: whether the lanes have tried the product's digits in double-double
+// arithmetic already, as they do here: the same steps would leave it too.
+bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r, bool lanes = false) {
   if (ShortProduct(a, b, r)) return true;
   const int32_t exponent = a.exponent + b.exponent;
   if (!WithinBound(exponent)) return false;
+  if (lanes) return ExtendedProduct(a, b, r);
   const bool negative = (a.digits < 0) != (b.digits < 0);
   // Exact in 128 bits: below 10^30.
   const unsigned __int128 product =
@@ -107,7 +120,7 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r) {
                       r)) {
     return true;
   }
-  return ExtendedOperation(CompiledOpCode::Multiply, a, b, r);
+  return ExtendedProduct(a, b, r);
 }
 
 // Whether a / b is taken here. A divisor below 1e-10 is refused by the
@@ -285,8 +298,17 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
     return true;
   };
   const auto output = [&](const std::vector<CompiledTerm>& terms) {
-    decimals.outputTerms_ = terms;
+    // A constant 0 added or subtracted leaves the sum as it was: the sum
+    // starts from 0 and none of its steps gives -0. As in a difference of
+    // two formulas whose second is 0.
     for (const CompiledTerm& term : terms) {
+      const Extended value = program.initialSlots[term.slot];
+      if (!constants[term.slot] || value != 0 || std::signbit(value)) {
+        decimals.outputTerms_.push_back(term);
+      }
+    }
+    if (decimals.outputTerms_.empty()) decimals.outputTerms_ = terms;
+    for (const CompiledTerm& term : decimals.outputTerms_) {
       decimals.uniformOutputs_.push_back(constants[term.slot]);
       decimals.outputConstants_.push_back(constants[term.slot] ? program.initialSlots[term.slot]
                                                                : Extended(0));
@@ -575,6 +597,17 @@ template <int Count, unsigned Constants, unsigned Minus>
 uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t mask,
                                   Extended* outputs) {
   const int count = Count > 0 ? Count : termCount;
+  // The constants and columns of a known count apart from the terms, which
+  // the outputs written could otherwise overlap: read once, not at every
+  // point.
+  Extended constants[Count > 0 ? Count : 1];
+  const double* digits[Count > 0 ? Count : 1];
+  const double* exponents[Count > 0 ? Count : 1];
+  for (int t = 0; t < (Count > 0 ? Count : 0); ++t) {
+    constants[t] = terms[t].constant;
+    digits[t] = terms[t].digits;
+    exponents[t] = terms[t].exponents;
+  }
   for (uint64_t left = mask; left != 0; left &= left - 1) {
     const int i = std::countr_zero(left);
     Extended sum = 0;
@@ -582,11 +615,13 @@ uint64_t CompiledDecimals::SumsAt(const SumTerm* terms, int termCount, uint64_t 
 #pragma GCC unroll 4
     for (int t = 0; t < count; ++t) {
       const SumTerm& term = terms[t];
-      Extended v = term.constant;
-      // Any count takes every term from its column, a constant's too.
-      const bool constant = Count > 0 && ((Constants >> t) & 1) != 0;
-      if (!constant) {
-        readable = ReadBack(term.digits[i], term.exponents[i], v) && readable;
+      Extended v = Count > 0 ? constants[t] : term.constant;
+      // Any count reads every term from its column (and may have more terms
+      // than the bits of Constants).
+      if (Count == 0 || ((Constants >> t) & 1) == 0) {
+        const double* const digitsOf = Count > 0 ? digits[t] : term.digits;
+        const double* const exponentsOf = Count > 0 ? exponents[t] : term.exponents;
+        readable = ReadBack(digitsOf[i], exponentsOf[i], v) && readable;
       }
       const bool minus = Count > 0 ? ((Minus >> t) & 1) != 0 : term.minus;
       // Values below 1e42 in magnitude: no sum of them overflows.
@@ -606,13 +641,18 @@ uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
   const std::size_t termCount = outputTerms_.size();
   sumTerms_.resize(termCount);
   // Per term of the first two, a bit where it is a constant, a bit where it
-  // is subtracted.
+  // is subtracted; of three, whether any is a constant and the bits of those
+  // subtracted.
   unsigned kinds = 0;
+  bool constant = false;
+  unsigned minus = 0;
   for (std::size_t t = 0; t < termCount; ++t) {
     const Column& column = columns_[outputTerms_[t].slot];
     sumTerms_[t] = {column.digits, column.exponents, outputConstants_[t], outputTerms_[t].minus};
     if (t < 2)
       kinds |= (uniformOutputs_[t] != 0 ? 1u : 0u) << t | (sumTerms_[t].minus ? 4u : 0u) << t;
+    constant = constant || uniformOutputs_[t] != 0;
+    if (t < 3 && sumTerms_[t].minus) minus |= 1u << t;
   }
   const SumTerm* terms = sumTerms_.data();
   const int count = static_cast<int>(termCount);
@@ -639,6 +679,24 @@ uint64_t CompiledDecimals::Outputs(uint64_t mask, Extended* outputs) {
       TRACELON_TWO_TERMS(14)
       TRACELON_TWO_TERMS(15)
 #undef TRACELON_TWO_TERMS
+    }
+  }
+  if (count == 3 && !constant) {
+    // Three computed terms, each added or subtracted, as a difference of two
+    // formulas mostly has them.
+    switch (minus) {
+#define TRACELON_THREE_TERMS(m) \
+  case m:                       \
+    return SumsAt<3, 0, (m)>(terms, count, mask, outputs);
+      TRACELON_THREE_TERMS(0)
+      TRACELON_THREE_TERMS(1)
+      TRACELON_THREE_TERMS(2)
+      TRACELON_THREE_TERMS(3)
+      TRACELON_THREE_TERMS(4)
+      TRACELON_THREE_TERMS(5)
+      TRACELON_THREE_TERMS(6)
+      TRACELON_THREE_TERMS(7)
+#undef TRACELON_THREE_TERMS
     }
   }
   return SumsAt<0, 0, 0>(terms, count, mask, outputs);
@@ -751,7 +809,7 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         const uint64_t done = decimal_maths::TryProducts(*lanes_, a, by, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
-          if (!ProductOf(DecimalAt(a, i), DecimalAt(by, i), d)) return false;
+          if (!Product(DecimalAt(a, i), DecimalAt(by, i), d, true)) return false;
           PutDecimal(r, i, d);
           return true;
         });

@@ -209,7 +209,9 @@ TEST(CompiledFormulaTest, PlotsAgreeWithTheRewriting) {
 }
 
 // The final sums of every kind: two terms, each computed or a constant,
-// added or subtracted, in either order; three to eight terms; longer ones.
+// added or subtracted, in either order; three to eight terms; longer ones,
+// among them the same value many times in turn, with either sign; zeros
+// among the terms.
 // Operations repeated on the same values, and sine, cosine, tangent and
 // cotangent of one value taken together. Over a plot and the plain values.
 TEST(CompiledFormulaTest, SumsAndRepeatedOperationsAgreeWithTheRewriting) {
@@ -245,7 +247,13 @@ TEST(CompiledFormulaTest, SumsAndRepeatedOperationsAgreeWithTheRewriting) {
                                   "ctg(x)+sin(x)",
                                   "sin(2*x)+cos(2*x)+2*x",
                                   "sin(sin(x))+cos(sin(x))",
-                                  "sin(x)+cos(x)+sin(x)*cos(x)"};
+                                  "sin(x)+cos(x)+sin(x)*cos(x)",
+                                  "x-x+x+x-x-x+x+x+x-x+x+x",
+                                  "sin(x)-sin(x)+sin(x)+sin(x)-sin(x)+sin(x)+sin(x)-sin(x)+x",
+                                  "x*x-2-0",
+                                  "0-x+0",
+                                  "0+0-0",
+                                  "sin(x)-0+cos(x)"};
   for (const char* formula : formulas) CompareAt(formula, xs, 7.25L);
 }
 

@@ -423,8 +423,10 @@ TEST(DecimalVariablesTest, RoundAndTrimAsOneValueAtATime) {
 }
 
 // Sums of two in lanes: where decided, exactly the sum of the decimals, in
-// at most 15 digits, and not a cancelling one (the rewriting's extended sum
-// strays from those); sums of a plot's x and a constant are decided.
+// at most 15 digits, or of sixteen rounded to fifteen (never from a last
+// digit 5, where the rewriting's extended sum decides), and not a cancelling
+// one (the rewriting's extended sum strays from those); sums of a plot's x
+// and a constant are decided, and sums of sixteen digits.
 TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
   using Wide = __int128;
   std::mt19937_64 random(9);
@@ -445,6 +447,7 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
     if (!ProcessorHas(set)) continue;
     int decided = 0;
     int plotted = 0;
+    int roundedSums = 0;
     for (int round = 0; round < 400; ++round) {
       constexpr int Count = MostLanes;
       ShortDecimal a[Count];
@@ -476,8 +479,16 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
         const Wide right = minusB ? -units(b[i], lowest) : units(b[i], lowest);
         const Wide sum = left + right;
         ASSERT_LT(std::llabs(r[i].digits), 1000000000000000LL);
-        ASSERT_TRUE(units(r[i], lowest) == sum) << a[i].digits << "E" << a[i].exponent << " and "
-                                                << b[i].digits << "E" << b[i].exponent;
+        // Sixteen digits go to fifteen by the nearest, never from a 5.
+        const Wide last = sum % 10;
+        const bool sixteen = sum >= 1000000000000000LL || sum <= -1000000000000000LL;
+        ASSERT_FALSE(sixteen && (last == 5 || last == -5));
+        const Wide step = last >= 6 ? 10 : last <= -6 ? -10 : 0;
+        const Wide rounded = sixteen ? sum - last + step : sum;
+        roundedSums += sixteen;
+        ASSERT_TRUE(units(r[i], lowest) == rounded)
+            << a[i].digits << "E" << a[i].exponent << " and " << b[i].digits << "E"
+            << b[i].exponent;
         const Wide magnitudes = (left < 0 ? -left : left) + (right < 0 ? -right : right);
         ASSERT_TRUE(magnitudes <= 128 * (sum < 0 ? -sum : sum));
       }
@@ -485,6 +496,7 @@ TEST(DecimalSumTest, DecidesExactSumsThatDoNotCancel) {
     // All but x = 0 and the few that cancel.
     EXPECT_GT(plotted, 99 * MostLanes) << "x and a constant";
     EXPECT_GT(decided, 150 * MostLanes);
+    EXPECT_GT(roundedSums, 5 * MostLanes) << "sixteen digits";
   }
 }
 
