@@ -86,10 +86,10 @@ bool ExtendedProduct(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal&
   return TryExtendedOf(a, left) && TryExtendedOf(b, right) && Exactly(left * right, r);
 }
 
-// Lanes: whether the lanes have tried the product's digits in double-double
-// arithmetic already, as they do here: the same steps would leave it too.
-bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r, bool lanes = false) {
-  if (ShortProduct(a, b, r)) return true;
+// The product where ShortProduct leaves it. Lanes: whether the lanes have
+// tried the product's digits in double-double arithmetic already, as they do
+// here: the same steps would leave it too.
+bool LongProduct(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r, bool lanes) {
   const int32_t exponent = a.exponent + b.exponent;
   if (!WithinBound(exponent)) return false;
   if (lanes) return ExtendedProduct(a, b, r);
@@ -121,6 +121,12 @@ bool Product(const ShortDecimal& a, const ShortDecimal& b, ShortDecimal& r, bool
     return true;
   }
   return ExtendedProduct(a, b, r);
+}
+
+// A product of short decimals: false where it is not decided here.
+[[gnu::always_inline]] inline bool Product(const ShortDecimal& a, const ShortDecimal& b,
+                                           ShortDecimal& r, bool lanes = false) {
+  return ShortProduct(a, b, r) || LongProduct(a, b, r, lanes);
 }
 
 // Whether a / b is taken here. A divisor below 1e-10 is refused by the
@@ -449,12 +455,6 @@ template <int Fixed, typename TermAt>
   return true;
 }
 
-// A product of short decimals: false where it is not decided here.
-[[gnu::always_inline]] inline bool ProductOf(const ShortDecimal& a, const ShortDecimal& b,
-                                             ShortDecimal& r) {
-  return ShortProduct(a, b, r) || Product(a, b, r);
-}
-
 // A sum of the terms' decimals, term(k) the k-th: false where it is not
 // decided here.
 template <typename TermAt>
@@ -713,10 +713,10 @@ bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
     bool taken = true;
     switch (op.code) {
       case Code::Multiply:
-        taken = ProductOf(a, value[op.b], r);
+        taken = Product(a, value[op.b], r);
         break;
       case Code::Square:
-        taken = ProductOf(a, a, r);
+        taken = Product(a, a, r);
         break;
       case Code::Divide:
         taken = Quotient(a, value[op.b], r);
