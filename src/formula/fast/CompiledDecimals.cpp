@@ -214,6 +214,15 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   auto isTwo = [&](int32_t slot) {
     return slot != CompiledProgram::VariableSlot && program.initialSlots[slot] == 2;
   };
+  // The whole power from 3 to MostLanePower that a constant exponent is, or 0.
+  auto lanePower = [&](int32_t slot) {
+    if (slot == CompiledProgram::VariableSlot || !constants[slot]) return 0;
+    const Extended exponent = program.initialSlots[slot];
+    for (int power = 3; power <= decimal_maths::MostLanePower; ++power) {
+      if (exponent == power) return power;
+    }
+    return 0;
+  };
   auto add = [&](Op decimal, int32_t result) {
     decimal.result = result;
     known[result] = true;
@@ -287,7 +296,14 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         break;
       case CompiledOpCode::Power:
         // The square is one product, as the power takes it.
-        decimal.code = isTwo(op.b) ? Code::Square : Code::Function;
+        if (isTwo(op.b)) {
+          decimal.code = Code::Square;
+        } else if (const int power = lanePower(op.b); power != 0) {
+          decimal.code = Code::Power;
+          decimal.power = power;
+        } else {
+          decimal.code = Code::Function;
+        }
         break;
       case CompiledOpCode::Divide:
         decimal.code = Code::Divide;
@@ -733,6 +749,9 @@ bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
             first, op.termCount, [&](int k) { return value[first[k].slot]; }, r);
         break;
       }
+      case Code::Power:
+        taken = Function(op.function, a, value[op.b], true, r);
+        break;
       case Code::Function:
         taken = op.pairedResult < 0 ? Function(op.function, a, value[op.b], true, r)
                                     : FunctionPair(op.function, op.pairedFunction, a, value[op.b],
@@ -854,6 +873,16 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
                   first, terms, [&](int k) { return DecimalAt(column[first[k].slot], i); }, d)) {
             return false;
           }
+          PutDecimal(r, i, d);
+          return true;
+        });
+        break;
+      }
+      case Code::Power: {
+        const uint64_t done = decimal_maths::TryPowers(*lanes_, a, op.power, padded, r);
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), true, d)) return false;
           PutDecimal(r, i, d);
           return true;
         });

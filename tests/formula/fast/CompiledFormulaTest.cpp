@@ -287,6 +287,26 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
   CompareAt(squares, xs, 0);
 }
 
+// Whole powers, those from 3 to 8 in lanes and the others one point at a
+// time, alone and within formulas: over the plain values, a plot, and bases
+// whose power lies on a boundary of the rounding or near one.
+TEST(CompiledFormulaTest, WholePowersAgreeWithTheRewriting) {
+  SeparatorScope scope(',');
+  std::vector<Extended> xs = PlainValues();
+  for (int i = 0; i <= 2000; ++i) xs.push_back(-10 + i * 0.01L);
+  for (const Extended base : {1000.05L, 10004.13L, 1.004999L, 5625.0L, 56.251L, 100.5L, 4.999L,
+                              32.5L, 1251.0L, 1.45L, 6085.0L, 75.0L, 0.805L}) {
+    xs.push_back(base);
+    xs.push_back(-base);
+  }
+  const char* const formulas[] = {"x^3",        "x^4",       "x^5",       "x^6",
+                                  "x^7",        "x^8",       "x^9",       "x^3,0",
+                                  "(-x)^5",     "(x/7)^3",   "sin(x)^4",  "(x*123456789012)^3",
+                                  "(x+1e-9)^6", "x^3-2*x-5", "(x^3)^3",   "x^(0-3)",
+                                  "(1/x)^4",    "x^8*x^8",   "2^3+x^2,5", "(x^4-3*x^2+1)/(x^5+1)"};
+  for (const char* formula : formulas) CompareAt(formula, xs, 7.25L);
+}
+
 // The decimal layer alone, in extended arithmetic as on a processor without
 // AVX2 and in each set of lanes this processor has: wherever it decides a
 // point, the rewriting succeeds there with the same output bits, and it

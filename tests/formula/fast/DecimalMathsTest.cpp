@@ -283,6 +283,70 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
   }
 }
 
+// Whole powers from 3 to 8 of decimals with few and many digits, over the
+// whole range of exponents, and of bases whose power lies on a boundary of
+// the rounding (its sixteenth digit a 5 and nothing after it) or within a
+// ten-thousandth of a unit of one: where decided, the digits of the
+// rewriting's own power of the value the text reads back as. Ties are never
+// decided; nearly all the rest are, short of the exponents' bound.
+TEST(DecimalArithmeticTest, WholePowersRoundAsTheRewritingsPower) {
+  if (!ProcessorLanes()) GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
+  struct Base {
+    ShortDecimal d;
+    int power;  // the power whose value lies near a boundary, or 0
+    bool tie;
+  };
+  std::vector<Base> bases;
+  for (const ShortDecimal& d : Arguments()) bases.push_back({d, 0, false});
+  for (int i = 1; i <= 2000; ++i) bases.push_back({{i, -3}, 0, false});  // a plot's x
+  const Base nearBoundaries[] = {
+      {{100005, -2}, 3, true},   {{100015, 0}, 3, true}, {{1000413, -2}, 3, false},
+      {{1004999, -6}, 3, false}, {{5625, 0}, 4, true},   {{56251, -3}, 4, false},
+      {{1005, -1}, 5, true},     {{4999, -3}, 5, false}, {{325, -1}, 6, true},
+      {{1251, 0}, 6, false},     {{145, -2}, 7, true},   {{6085, 0}, 7, false},
+      {{75, 0}, 8, true},        {{805, -3}, 8, false}};
+  for (const Base& base : nearBoundaries) {
+    bases.push_back(base);
+    bases.push_back({{-base.d.digits, base.d.exponent}, base.power, base.tie});
+  }
+  std::shuffle(bases.begin(), bases.end(), std::mt19937_64(12));
+  const int count = MostLanes;
+  for (const LaneSet set : LaneSets) {
+    if (!ProcessorHas(set)) continue;
+    for (int power = 3; power <= decimal_maths::MostLanePower; ++power) {
+      int decided = 0;
+      int compared = 0;
+      for (std::size_t start = 0; start + count <= bases.size(); start += count) {
+        ShortDecimal d[MostLanes];
+        for (int i = 0; i < count; ++i) d[i] = bases[start + i].d;
+        DecimalColumn r;
+        const uint64_t taken = decimal_maths::TryPowers(set, ColumnOf(d, count), power, count, r);
+        for (int i = 0; i < count; ++i) {
+          const Base& base = bases[start + i];
+          Extended v = 0;
+          ASSERT_TRUE(TryExtendedOf(d[i], v));
+          if (base.tie && base.power == power) {
+            EXPECT_FALSE(Taken(taken, i)) << d[i].digits << "E" << d[i].exponent << "^" << power;
+          }
+          if (std::abs(d[i].exponent * power) > decimal_maths::ExponentBound) continue;
+          ++compared;
+          if (!Taken(taken, i)) continue;
+          ++decided;
+          const ShortDecimal result = DecimalAt(r, i);
+          Extended got = 0;
+          ASSERT_TRUE(TryTextToNumber(
+              std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
+          const Extended expected = RoundTo15Digits(PowerOf(v, power));
+          ASSERT_TRUE(SameBits(got, expected))
+              << d[i].digits << "E" << d[i].exponent << "^" << power << ": " << result.digits << "E"
+              << result.exponent << " against " << static_cast<double>(expected);
+        }
+      }
+      EXPECT_GT(decided * 100, compared * 99) << "power " << power;
+    }
+  }
+}
+
 // The lanes divide where the rewriting does: by a divisor of at least 1e-10
 // in magnitude, to a quotient within the exponents taken.
 TEST(DecimalArithmeticTest, DividesWhereTheRewritingDoes) {
