@@ -522,6 +522,18 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
         return true;
       }
       return Exactly(Ln(v), r);
+    case CompiledOpCode::Lg:
+      // ln v / ln 10, within the logarithm's bound divided as it is and,
+      // relative to the result, the routine's own error, the constant's and
+      // the product's.
+      if (!(v > 0)) return false;
+      if (shortcut && compiled_maths::Logarithm(v, value, error)) {
+        const Extended lg = value * compiled_maths::InverseLn10;
+        const Extended bound = error * compiled_maths::InverseLn10 * 1.001L +
+                               std::fabs(lg) * compiled_maths::RelativeError;
+        if (TryShortDecimal(lg, static_cast<double>(bound), 0, r)) return true;
+      }
+      return Exactly(DecimalLog(v), r);
     default:
       return ExtendedOperation(function, a, b, r);
   }

@@ -108,6 +108,8 @@ constexpr double PiBy64[3] = {0x1.921fb54442d18p-5, 0x1.1a62633145c07p-59, -0x1.
 constexpr double Ln2By64[3] = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62, 0x1.7b57a079a1934p-117};
 constexpr double SixtyFourByPi = 0x1.45f306dc9c883p+4;
 constexpr double SixtyFourByLn2 = 0x1.71547652b82fep+6;
+// 1/ln 10 to some 106 bits.
+constexpr double InverseLn10[2] = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
 
 // 64/pi in windows of 53 bits, for the reduction of any extended value below
 // 2^63 in magnitude (Payne and Hanek's): a double d of binary exponent E
@@ -215,7 +217,8 @@ inline constexpr auto LowerScaleLows =
 inline bool IsRoundedFunction(CompiledOpCode function) {
   return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
          function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg ||
-         function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
+         function == CompiledOpCode::Exp || function == CompiledOpCode::Ln ||
+         function == CompiledOpCode::Lg;
 }
 
 // Products and quotients add and subtract exponents: beyond these the value

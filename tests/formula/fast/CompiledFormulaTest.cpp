@@ -193,7 +193,7 @@ TEST(CompiledFormulaTest, PlotsAgreeWithTheRewriting) {
   SeparatorScope scope(',');
   const char* const formulas[] = {"sin(x)+cos(x)",     "x*x-2", "sin(x)+2,5*x^2", "exp(x)/(1+x^2)",
                                   "|x-1|*ln(x+11)",    "2-x*x", "1/(x+0,5)-x",    "sin(x)*cos(x)",
-                                  "ln(|x|+1)+exp(-x)", "x^2/3"};
+                                  "ln(|x|+1)+exp(-x)", "x^2/3", "lg(x+11)",       "lg(|x|)*x"};
   std::vector<std::vector<Extended>> plots;
   for (const Extended step : {0.001L, 0.0123L}) {
     std::vector<Extended> added;

@@ -156,18 +156,19 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
 }
 
-// Over a plotting sweep (x = 0,001 ... 10 for the logarithm), and for the
+// Over a plotting sweep (x = 0,001 ... 10 for the logarithms), and for the
 // trigonometric functions over -1000 ... 1000 too, whose arguments are
 // reduced over many turns, all but a few points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
-  const bool trigonometric = F() != Function::Exp && F() != Function::Ln;
+  const bool logarithm = F() == Function::Ln || F() == Function::Lg;
+  const bool trigonometric = F() != Function::Exp && !logarithm;
   for (const int64_t scale : {int64_t{1}, int64_t{200}}) {
     if (scale > 1 && !trigonometric) continue;
     int decided = 0;
     for (int i = 1; i <= 10000; i += MostLanes) {
       ShortDecimal d[MostLanes];
       for (int j = 0; j < MostLanes; ++j) {
-        d[j] = {(F() == Function::Ln ? i + j : i + j - 5000) * scale, -3};
+        d[j] = {(logarithm ? i + j : i + j - 5000) * scale, -3};
       }
       DecimalColumn r;
       const uint64_t taken =
@@ -178,11 +179,11 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
-                         ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
-                                                              Function::Tg, Function::Ctg,
-                                                              Function::Exp, Function::Ln),
-                                            ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
+INSTANTIATE_TEST_SUITE_P(
+    Functions, DecimalMathsTest,
+    ::testing::Combine(::testing::Values(Function::Sin, Function::Cos, Function::Tg, Function::Ctg,
+                                         Function::Exp, Function::Ln, Function::Lg),
+                       ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
 // Two trigonometric functions of the same decimals at once, every pair in
 // either order: the points decided and their digits those of each function
