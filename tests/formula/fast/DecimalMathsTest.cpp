@@ -158,7 +158,8 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
 
 // Over a plotting sweep (x = 0,001 ... 10 for the logarithms), and for the
 // trigonometric functions over -1000 ... 1000 too, whose arguments are
-// reduced over many turns, all but a few points are decided here.
+// reduced over many turns (and the arctangent, of their reciprocals), all
+// but a few points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   const bool logarithm = F() == Function::Ln || F() == Function::Lg;
   const bool trigonometric = F() != Function::Exp && !logarithm;
@@ -179,11 +180,12 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Functions, DecimalMathsTest,
-    ::testing::Combine(::testing::Values(Function::Sin, Function::Cos, Function::Tg, Function::Ctg,
-                                         Function::Exp, Function::Ln, Function::Lg),
-                       ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
+INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
+                         ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
+                                                              Function::Tg, Function::Ctg,
+                                                              Function::Exp, Function::Ln,
+                                                              Function::Lg, Function::ArcTg),
+                                            ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
 // Two trigonometric functions of the same decimals at once, every pair in
 // either order: the points decided and their digits those of each function
