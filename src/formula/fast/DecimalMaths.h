@@ -257,7 +257,8 @@ inline bool IsRoundedFunction(CompiledOpCode function) {
   return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
          function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg ||
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln ||
-         function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg;
+         function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg ||
+         function == CompiledOpCode::ArcSin || function == CompiledOpCode::ArcCos;
 }
 
 // Products and quotients add and subtract exponents: beyond these the value

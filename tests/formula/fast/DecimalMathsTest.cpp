@@ -124,6 +124,9 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
     Extended v = 0;
     ASSERT_TRUE(TryExtendedOf(d, v));
     if (f == Function::Exp && std::fabs(v) > 11000) continue;
+    // Of arcsin and arccos, the arguments the routines take.
+    const bool arc = f == Function::ArcSin || f == Function::ArcCos;
+    if (arc && std::fabs(v) > 1) continue;
     arguments.push_back(d);
   }
   // Mixed: neighbours from far apart in the list.
@@ -156,20 +159,21 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
 }
 
-// Over a plotting sweep (x = 0,001 ... 10 for the logarithms), and for the
-// trigonometric functions over -1000 ... 1000 too, whose arguments are
-// reduced over many turns (and the arctangent, of their reciprocals), all
-// but a few points are decided here.
+// Over a plotting sweep (x = 0,001 ... 10 for the logarithms, -0,5 ... 0,5
+// for arcsin and arccos), and for the trigonometric functions over -1000 ...
+// 1000 too, whose arguments are reduced over many turns (and the
+// arctangent, of their reciprocals), all but a few points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   const bool logarithm = F() == Function::Ln || F() == Function::Lg;
-  const bool trigonometric = F() != Function::Exp && !logarithm;
+  const bool arc = F() == Function::ArcSin || F() == Function::ArcCos;
+  const bool trigonometric = F() != Function::Exp && !logarithm && !arc;
   for (const int64_t scale : {int64_t{1}, int64_t{200}}) {
     if (scale > 1 && !trigonometric) continue;
     int decided = 0;
     for (int i = 1; i <= 10000; i += MostLanes) {
       ShortDecimal d[MostLanes];
       for (int j = 0; j < MostLanes; ++j) {
-        d[j] = {(logarithm ? i + j : i + j - 5000) * scale, -3};
+        d[j] = {(logarithm ? i + j : i + j - 5000) * scale, arc ? -4 : -3};
       }
       DecimalColumn r;
       const uint64_t taken =
@@ -180,12 +184,12 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
-                         ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
-                                                              Function::Tg, Function::Ctg,
-                                                              Function::Exp, Function::Ln,
-                                                              Function::Lg, Function::ArcTg),
-                                            ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
+INSTANTIATE_TEST_SUITE_P(
+    Functions, DecimalMathsTest,
+    ::testing::Combine(::testing::Values(Function::Sin, Function::Cos, Function::Tg, Function::Ctg,
+                                         Function::Exp, Function::Ln, Function::Lg, Function::ArcTg,
+                                         Function::ArcSin, Function::ArcCos),
+                       ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
 // Two trigonometric functions of the same decimals at once, every pair in
 // either order: the points decided and their digits those of each function
