@@ -922,9 +922,12 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         }
         // In double-double lanes where they decide the results; the others
         // in extended.
-        const bool inLanes = decimal_maths::IsRoundedFunction(op.function);
+        const bool power = op.function == CompiledOpCode::Power;
+        const bool inLanes = power || decimal_maths::IsRoundedFunction(op.function);
         const uint64_t done =
-            inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
+            power     ? decimal_maths::TryRealPowers(*lanes_, a, b, padded, r)
+            : inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r)
+                      : 0;
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), !inLanes, d)) return false;

@@ -289,9 +289,9 @@ inline void PutDecimal(DecimalColumn& column, int i, const ShortDecimal& d) {
 
 // The entry points, in the set of instructions named, which the processor
 // must have (ProcessorHas): VariableLanes, ProductLanes, QuotientLanes,
-// PowerLanes, FunctionLanes, SumLanes and OutputLanes of DecimalKernels.inc, where each is
-// described. Each takes count points (a multiple of Width up to MostLanes)
-// and returns the mask of those it decided, bit i for point i.
+// PowerLanes, RealPowerLanes, FunctionLanes, SumLanes and OutputLanes of DecimalKernels.inc, where
+// each is described. Each takes count points (a multiple of Width up to MostLanes) and returns the
+// mask of those it decided, bit i for point i.
 uint64_t TryVariables(LaneSet set, const Extended* x, int count, bool trim, DecimalColumn& r);
 uint64_t TryProducts(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
                      DecimalColumn& r);
@@ -300,6 +300,9 @@ uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& 
 // The powers d[i]^power for a whole power from 3 to MostLanePower.
 uint64_t TryPowers(LaneSet set, const DecimalColumn& d, int power, int count, DecimalColumn& r);
 inline constexpr int MostLanePower = 8;
+// The powers a[i]^b[i] of the exponents that are not whole numbers.
+uint64_t TryRealPowers(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                       DecimalColumn& r);
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r);
 // Two of sine, cosine, tangent and cotangent of the same decimals at once,

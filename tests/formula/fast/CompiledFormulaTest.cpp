@@ -287,10 +287,11 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
   CompareAt(squares, xs, 0);
 }
 
-// Whole powers, those from 3 to 8 in lanes and the others one point at a
-// time, alone and within formulas: over the plain values, a plot, and bases
-// whose power lies on a boundary of the rounding or near one.
-TEST(CompiledFormulaTest, WholePowersAgreeWithTheRewriting) {
+// Powers: whole ones, those from 3 to 8 in lanes and the others one point at
+// a time, and those of other exponents, alone and within formulas: over the
+// plain values, a plot, and bases whose power lies on a boundary of the
+// rounding or near one.
+TEST(CompiledFormulaTest, PowersAgreeWithTheRewriting) {
   SeparatorScope scope(',');
   std::vector<Extended> xs = PlainValues();
   for (int i = 0; i <= 2000; ++i) xs.push_back(-10 + i * 0.01L);
@@ -303,7 +304,9 @@ TEST(CompiledFormulaTest, WholePowersAgreeWithTheRewriting) {
                                   "x^7",        "x^8",       "x^9",       "x^3,0",
                                   "(-x)^5",     "(x/7)^3",   "sin(x)^4",  "(x*123456789012)^3",
                                   "(x+1e-9)^6", "x^3-2*x-5", "(x^3)^3",   "x^(0-3)",
-                                  "(1/x)^4",    "x^8*x^8",   "2^3+x^2,5", "(x^4-3*x^2+1)/(x^5+1)"};
+                                  "(1/x)^4",    "x^8*x^8",   "2^3+x^2,5", "(x^4-3*x^2+1)/(x^5+1)",
+                                  "x^0,5",      "2^x",       "(x+11)^x",  "(|x|+1)^(0-0,7)",
+                                  "x^(1/3)",    "0,5^(x/7)", "x^x",       "(x*x)^1,5-x^3"};
   for (const char* formula : formulas) CompareAt(formula, xs, 7.25L);
 }
 

@@ -19,6 +19,7 @@
 #include "formula/fast/CompiledDecimals.h"
 #include "formula/fast/DecimalRounding.h"
 #include "formula/fast/ShortDecimal.h"
+#include "numeric/Failures.h"
 #include "numeric/Maths.h"
 #include "numeric/NumericText.h"
 
@@ -351,6 +352,66 @@ TEST(DecimalArithmeticTest, WholePowersRoundAsTheRewritingsPower) {
       }
       EXPECT_GT(decided * 100, compared * 99) << "power " << power;
     }
+  }
+}
+
+// Powers of positive bases with exponents that are not whole, many digits
+// and few, as PowerOf takes them: where decided, the digits of its power of
+// the values the texts read back as, which it neither refuses nor raises
+// on; nearly all decided where the exponential's argument stays within 20.
+// Bases below 1e-10 and whole exponents are never decided.
+TEST(DecimalArithmeticTest, RealPowersRoundAsTheRewritingsPower) {
+  if (!ProcessorLanes()) GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
+  std::vector<ShortDecimal> bases = Arguments();
+  std::vector<ShortDecimal> exponents = Arguments();
+  for (const ShortDecimal e :
+       {ShortDecimal{5, -1}, ShortDecimal{-5, -1}, ShortDecimal{333333333333333, -15},
+        ShortDecimal{25, -1}, ShortDecimal{-17, -1}, ShortDecimal{1, -5}, ShortDecimal{3, 0},
+        ShortDecimal{-2, 0}, ShortDecimal{0, 0}}) {
+    for (int i = 0; i < 3000; ++i) exponents.push_back(e);
+  }
+  std::shuffle(bases.begin(), bases.end(), std::mt19937_64(13));
+  std::shuffle(exponents.begin(), exponents.end(), std::mt19937_64(14));
+  const std::size_t pairs = std::min(bases.size(), exponents.size());
+  const int count = MostLanes;
+  for (const LaneSet set : LaneSets) {
+    if (!ProcessorHas(set)) continue;
+    int decided = 0;
+    int plain = 0;  // bases from 1e-10, exponents not whole, arguments of e within 20
+    for (std::size_t start = 0; start + count <= pairs; start += count) {
+      DecimalColumn r;
+      const uint64_t taken = decimal_maths::TryRealPowers(
+          set, ColumnOf(&bases[start], count), ColumnOf(&exponents[start], count), count, r);
+      for (int i = 0; i < count; ++i) {
+        const ShortDecimal& a = bases[start + i];
+        const ShortDecimal& b = exponents[start + i];
+        Extended base = 0;
+        Extended exponent = 0;
+        ASSERT_TRUE(TryExtendedOf(a, base) && TryExtendedOf(b, exponent));
+        const bool whole = exponent == std::trunc(exponent);
+        if (base >= NearZero && !whole && std::fabs(exponent * std::log(base)) <= 20) ++plain;
+        if (!Taken(taken, i)) continue;
+        ++decided;
+        ASSERT_TRUE(base >= NearZero && !whole)
+            << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent;
+        Extended expected = 0;
+        try {
+          expected = RoundTo15Digits(PowerOf(base, exponent));
+        } catch (const Exception&) {
+          FAIL() << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent
+                 << " raises";
+        }
+        const ShortDecimal result = DecimalAt(r, i);
+        Extended got = 0;
+        ASSERT_TRUE(TryTextToNumber(
+            std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
+        ASSERT_TRUE(SameBits(got, expected))
+            << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent << ": "
+            << result.digits << "E" << result.exponent << " against "
+            << static_cast<double>(expected);
+      }
+    }
+    EXPECT_GT(decided * 100, plain * 95);
   }
 }
 
