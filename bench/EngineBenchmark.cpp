@@ -10,7 +10,8 @@
 // "ratio<TAB>FORMULA<TAB>R" (compiled time per point over muparser's faster
 // way), "geomean<TAB>R" over the formulas, "native-geomean<TAB>R" and
 // "matheval-geomean<TAB>R" (the geometric means of compiled over the native
-// functions and over libmatheval), and
+// functions and over libmatheval), "identity<TAB>NS<TAB>NS" (the compiled
+// formula x and muparser's, per point), and
 // "draw<TAB>MS", the time of one whole draw command with the design fields and
 // F1 sin(x)+cos(x), F2 x*x-2; then for each formula "scan<TAB>FORMULA<TAB>NS"
 // twice, the root search's scan of the formula against 0 per point on one
@@ -95,6 +96,14 @@ const BenchFormula Formulas[] = {
        return NativeSum(xs, [](double x) { return std::fabs(x - 1) * std::log(x + 11); });
      }},
 };
+
+// The formula x itself: what every formula pays beside its operations, x
+// taken to fifteen digits and the result written back as an extended value,
+// and what muparser pays for one point beside its operations. Apart from
+// the five, whose means it does not enter.
+const BenchFormula Identity = {"x", "x", "x", [](const std::vector<double>& xs) {
+                                 return NativeSum(xs, [](double x) { return x; });
+                               }};
 
 // x = -10, -9,999, ..., 10: 20001 points.
 const std::vector<Extended>& Points() {
@@ -292,6 +301,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::printf("matheval-geomean\t%.3f\n", GeometricMean([&](const BenchFormula& formula) {
                   return Find("matheval/", formula);
                 }));
+    std::printf("identity\t%.1f\t%.1f\n", Find("compiled/", Identity), Muparser(Identity));
   }
 
  private:
@@ -452,11 +462,19 @@ int main(int argc, char** argv) {
 #endif
       {"native/", NativePoints, true},
   };
-  for (const BenchFormula& formula : Formulas) {
+  std::vector<const BenchFormula*> timed;
+  for (const BenchFormula& formula : Formulas) timed.push_back(&formula);
+  timed.push_back(&Identity);
+  for (const BenchFormula* formula : timed) {
     for (const Way& way : ways) {
+      // The identity only where its line is printed.
+      if (formula == &Identity && std::string(way.prefix).rfind("compiled/", 0) != 0 &&
+          std::string(way.prefix).rfind("muparser", 0) != 0) {
+        continue;
+      }
       auto* registered =
-          benchmark::RegisterBenchmark((std::string(way.prefix) + formula.tracelon).c_str(),
-                                       way.run, &formula)
+          benchmark::RegisterBenchmark((std::string(way.prefix) + formula->tracelon).c_str(),
+                                       way.run, formula)
               ->Unit(benchmark::kMillisecond);
       if (way.repeated) {
         registered->Repetitions(Repetitions)

@@ -214,6 +214,15 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
   auto isTwo = [&](int32_t slot) {
     return slot != CompiledProgram::VariableSlot && program.initialSlots[slot] == 2;
   };
+  // The whole power from 3 to MostLanePower that a constant exponent is, or 0.
+  auto lanePower = [&](int32_t slot) {
+    if (slot == CompiledProgram::VariableSlot || !constants[slot]) return 0;
+    const Extended exponent = program.initialSlots[slot];
+    for (int power = 3; power <= decimal_maths::MostLanePower; ++power) {
+      if (exponent == power) return power;
+    }
+    return 0;
+  };
   auto add = [&](Op decimal, int32_t result) {
     decimal.result = result;
     known[result] = true;
@@ -287,7 +296,14 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
         break;
       case CompiledOpCode::Power:
         // The square is one product, as the power takes it.
-        decimal.code = isTwo(op.b) ? Code::Square : Code::Function;
+        if (isTwo(op.b)) {
+          decimal.code = Code::Square;
+        } else if (const int power = lanePower(op.b); power != 0) {
+          decimal.code = Code::Power;
+          decimal.power = power;
+        } else {
+          decimal.code = Code::Function;
+        }
         break;
       case CompiledOpCode::Divide:
         decimal.code = Code::Divide;
@@ -506,6 +522,18 @@ bool Function(CompiledOpCode function, const ShortDecimal& a, const ShortDecimal
         return true;
       }
       return Exactly(Ln(v), r);
+    case CompiledOpCode::Lg:
+      // ln v / ln 10, within the logarithm's bound divided as it is and,
+      // relative to the result, the routine's own error, the constant's and
+      // the product's.
+      if (!(v > 0)) return false;
+      if (shortcut && compiled_maths::Logarithm(v, value, error)) {
+        const Extended lg = value * compiled_maths::InverseLn10;
+        const Extended bound = error * compiled_maths::InverseLn10 * 1.001L +
+                               std::fabs(lg) * compiled_maths::RelativeError;
+        if (TryShortDecimal(lg, static_cast<double>(bound), 0, r)) return true;
+      }
+      return Exactly(DecimalLog(v), r);
     default:
       return ExtendedOperation(function, a, b, r);
   }
@@ -733,6 +761,9 @@ bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
             first, op.termCount, [&](int k) { return value[first[k].slot]; }, r);
         break;
       }
+      case Code::Power:
+        taken = Function(op.function, a, value[op.b], true, r);
+        break;
       case Code::Function:
         taken = op.pairedResult < 0 ? Function(op.function, a, value[op.b], true, r)
                                     : FunctionPair(op.function, op.pairedFunction, a, value[op.b],
@@ -859,6 +890,16 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         });
         break;
       }
+      case Code::Power: {
+        const uint64_t done = decimal_maths::TryPowers(*lanes_, a, op.power, padded, r);
+        alive = Settle(alive, done, [&](int i) {
+          ShortDecimal d;
+          if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), true, d)) return false;
+          PutDecimal(r, i, d);
+          return true;
+        });
+        break;
+      }
       case Code::Function: {
         if (op.pairedResult >= 0) {
           // Both functions of the pair in lanes at once, the points they
@@ -881,9 +922,12 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         }
         // In double-double lanes where they decide the results; the others
         // in extended.
-        const bool inLanes = decimal_maths::IsRoundedFunction(op.function);
+        const bool power = op.function == CompiledOpCode::Power;
+        const bool inLanes = power || decimal_maths::IsRoundedFunction(op.function);
         const uint64_t done =
-            inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
+            power     ? decimal_maths::TryRealPowers(*lanes_, a, b, padded, r)
+            : inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r)
+                      : 0;
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), !inLanes, d)) return false;

@@ -49,8 +49,9 @@ class CompiledDecimals {
   bool EvaluateOne(const Extended& x, Extended& output);
 
  private:
+  // Power: a whole power from 3 to MostLanePower, which the lanes take.
   // Function: any other operation, by the program's own code.
-  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Negate, Sum, Function };
+  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Negate, Sum, Power, Function };
 
   struct Op {
     Code code = Code::Function;
@@ -60,6 +61,7 @@ class CompiledDecimals {
     int32_t result = 0;
     int32_t firstTerm = 0;  // a sum's terms
     int32_t termCount = 0;
+    int32_t power = 0;  // for Power
     // A second trigonometric function of the same value, taken with this
     // one, and its result; -1 for none.
     CompiledOpCode pairedFunction = CompiledOpCode::Fail;

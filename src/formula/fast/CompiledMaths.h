@@ -442,6 +442,8 @@ inline constexpr LogEntry LogTable[64] = {
     {0x1.0100000000000p-1, 0x1.60e52f45788e3p-1, 0x1.d4bcd02c7194cp-55},
 };
 
+// 1/ln 10, rounded to extended.
+constexpr Extended InverseLn10 = 0xde5bd8a937287195p-65L;
 // ln 2 = Ln2High + Ln2Low, the high part with 40 significant bits.
 constexpr Extended Ln2High = 0x1.62e42fefa4000p-1;
 constexpr double Ln2Low = -1.7239444525614834773163504949986563974474587931999e-13;

@@ -37,6 +37,14 @@ namespace decimal_maths {
       const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
     return QuotientLanes(a, b, count, r);                                                         \
   }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t Powers(const DecimalColumn& d, int power, int count, \
+                                                    DecimalColumn& r) {                           \
+    return PowerLanes(d, power, count, r);                                                        \
+  }                                                                                               \
+  [[gnu::noinline]] TRACELON_TARGET uint64_t RealPowers(                                          \
+      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
+    return RealPowerLanes(a, b, count, r);                                                        \
+  }                                                                                               \
   [[gnu::noinline]] TRACELON_TARGET uint64_t Functions(                                           \
       CompiledOpCode function, const DecimalColumn& d, int count, DecimalColumn& r) {             \
     return FunctionLanes(function, d, count, r);                                                  \
@@ -75,6 +83,15 @@ uint64_t TryProducts(LaneSet set, const DecimalColumn& a, const DecimalColumn& b
 uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
                       DecimalColumn& r) {
   return (set == LaneSet::Avx512 ? avx512::Quotients : avx2::Quotients)(a, b, count, r);
+}
+
+uint64_t TryPowers(LaneSet set, const DecimalColumn& d, int power, int count, DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::Powers : avx2::Powers)(d, power, count, r);
+}
+
+uint64_t TryRealPowers(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                       DecimalColumn& r) {
+  return (set == LaneSet::Avx512 ? avx512::RealPowers : avx2::RealPowers)(a, b, count, r);
 }
 
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,

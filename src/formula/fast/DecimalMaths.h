@@ -108,6 +108,47 @@ constexpr double PiBy64[3] = {0x1.921fb54442d18p-5, 0x1.1a62633145c07p-59, -0x1.
 constexpr double Ln2By64[3] = {0x1.62e42fefa39efp-7, 0x1.abc9e3b39803fp-62, 0x1.7b57a079a1934p-117};
 constexpr double SixtyFourByPi = 0x1.45f306dc9c883p+4;
 constexpr double SixtyFourByLn2 = 0x1.71547652b82fep+6;
+// pi/2 and arctg(k/32), k = 0 ... 32, to some 106 bits.
+constexpr double PiBy2[2] = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+inline constexpr DoubleDouble ArcTangentTable[33] = {
+    {0.0, 0.0},
+    {0x1.ffd55bba97625p-6, -0x1.5ec431444912cp-60},
+    {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},
+    {0x1.7ee182602f10fp-4, -0x1.cfb654c0c3d98p-58},
+    {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},
+    {0x1.3d6eee8c6626cp-3, 0x1.61a3b0ce9281bp-57},
+    {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},
+    {0x1.b90d7529260a2p-3, 0x1.17b10d2e0e5abp-61},
+    {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},
+    {0x1.18bf5a30bf178p-2, 0x1.30ca4748b1bf9p-57},
+    {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57},
+    {0x1.530ad9951cd4ap-2, -0x1.2566480884082p-57},
+    {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},
+    {0x1.8b24d394a1b25p-2, 0x1.b6d0ba3748fa8p-56},
+    {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56},
+    {0x1.c0db4c94ec9f0p-2, -0x1.cc1ce70934c34p-56},
+    {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},
+    {0x1.f40dd0b541418p-2, -0x1.a3992dc382a23p-57},
+    {0x1.0657e94db30d0p-1, -0x1.d5b495f6349e6p-56},
+    {0x1.1255d9bfbd2a9p-1, -0x1.2bdaee1c0ee35p-58},
+    {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},
+    {0x1.2958e59308e31p-1, -0x1.09e73b0c6c087p-56},
+    {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55},
+    {0x1.3f13fb89e96f4p-1, 0x1.ecf8b492644f0p-56},
+    {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},
+    {0x1.538f57b89061fp-1, -0x1.1bb74abda520cp-55},
+    {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57},
+    {0x1.66d663923e087p-1, -0x1.6ea6febe8bbbap-56},
+    {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},
+    {0x1.78f6bbd5d315ep-1, 0x1.406a089803740p-55},
+    {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56},
+    {0x1.89ff5ff57f1f8p-1, -0x1.55b9a5e177a1bp-55},
+    {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},
+};
+inline constexpr auto ArcTangentHighs = PartOf(ArcTangentTable, &DoubleDouble::high);
+inline constexpr auto ArcTangentLows = PartOf(ArcTangentTable, &DoubleDouble::low);
+// 1/ln 10 to some 106 bits.
+constexpr double InverseLn10[2] = {0x1.bcb7b1526e50ep-2, 0x1.95355baaafad3p-57};
 
 // 64/pi in windows of 53 bits, for the reduction of any extended value below
 // 2^63 in magnitude (Payne and Hanek's): a double d of binary exponent E
@@ -215,7 +256,9 @@ inline constexpr auto LowerScaleLows =
 inline bool IsRoundedFunction(CompiledOpCode function) {
   return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
          function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg ||
-         function == CompiledOpCode::Exp || function == CompiledOpCode::Ln;
+         function == CompiledOpCode::Exp || function == CompiledOpCode::Ln ||
+         function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg ||
+         function == CompiledOpCode::ArcSin || function == CompiledOpCode::ArcCos;
 }
 
 // Products and quotients add and subtract exponents: beyond these the value
@@ -246,14 +289,20 @@ inline void PutDecimal(DecimalColumn& column, int i, const ShortDecimal& d) {
 
 // The entry points, in the set of instructions named, which the processor
 // must have (ProcessorHas): VariableLanes, ProductLanes, QuotientLanes,
-// FunctionLanes, SumLanes and OutputLanes of DecimalKernels.inc, where each is
-// described. Each takes count points (a multiple of Width up to MostLanes)
-// and returns the mask of those it decided, bit i for point i.
+// PowerLanes, RealPowerLanes, FunctionLanes, SumLanes and OutputLanes of DecimalKernels.inc, where
+// each is described. Each takes count points (a multiple of Width up to MostLanes) and returns the
+// mask of those it decided, bit i for point i.
 uint64_t TryVariables(LaneSet set, const Extended* x, int count, bool trim, DecimalColumn& r);
 uint64_t TryProducts(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
                      DecimalColumn& r);
 uint64_t TryQuotients(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
                       DecimalColumn& r);
+// The powers d[i]^power for a whole power from 3 to MostLanePower.
+uint64_t TryPowers(LaneSet set, const DecimalColumn& d, int power, int count, DecimalColumn& r);
+inline constexpr int MostLanePower = 8;
+// The powers a[i]^b[i] of the exponents that are not whole numbers.
+uint64_t TryRealPowers(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
+                       DecimalColumn& r);
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r);
 // Two of sine, cosine, tangent and cotangent of the same decimals at once,

@@ -193,7 +193,7 @@ TEST(CompiledFormulaTest, PlotsAgreeWithTheRewriting) {
   SeparatorScope scope(',');
   const char* const formulas[] = {"sin(x)+cos(x)",     "x*x-2", "sin(x)+2,5*x^2", "exp(x)/(1+x^2)",
                                   "|x-1|*ln(x+11)",    "2-x*x", "1/(x+0,5)-x",    "sin(x)*cos(x)",
-                                  "ln(|x|+1)+exp(-x)", "x^2/3"};
+                                  "ln(|x|+1)+exp(-x)", "x^2/3", "lg(x+11)",       "lg(|x|)*x"};
   std::vector<std::vector<Extended>> plots;
   for (const Extended step : {0.001L, 0.0123L}) {
     std::vector<Extended> added;
@@ -285,6 +285,29 @@ TEST(CompiledFormulaTest, DecimalArithmeticAgreesWithTheRewriting) {
   std::string squares = "x";
   for (int i = 0; i < 34; ++i) squares = "(" + squares + ")^2";
   CompareAt(squares, xs, 0);
+}
+
+// Powers: whole ones, those from 3 to 8 in lanes and the others one point at
+// a time, and those of other exponents, alone and within formulas: over the
+// plain values, a plot, and bases whose power lies on a boundary of the
+// rounding or near one.
+TEST(CompiledFormulaTest, PowersAgreeWithTheRewriting) {
+  SeparatorScope scope(',');
+  std::vector<Extended> xs = PlainValues();
+  for (int i = 0; i <= 2000; ++i) xs.push_back(-10 + i * 0.01L);
+  for (const Extended base : {1000.05L, 10004.13L, 1.004999L, 5625.0L, 56.251L, 100.5L, 4.999L,
+                              32.5L, 1251.0L, 1.45L, 6085.0L, 75.0L, 0.805L}) {
+    xs.push_back(base);
+    xs.push_back(-base);
+  }
+  const char* const formulas[] = {"x^3",        "x^4",       "x^5",       "x^6",
+                                  "x^7",        "x^8",       "x^9",       "x^3,0",
+                                  "(-x)^5",     "(x/7)^3",   "sin(x)^4",  "(x*123456789012)^3",
+                                  "(x+1e-9)^6", "x^3-2*x-5", "(x^3)^3",   "x^(0-3)",
+                                  "(1/x)^4",    "x^8*x^8",   "2^3+x^2,5", "(x^4-3*x^2+1)/(x^5+1)",
+                                  "x^0,5",      "2^x",       "(x+11)^x",  "(|x|+1)^(0-0,7)",
+                                  "x^(1/3)",    "0,5^(x/7)", "x^x",       "(x*x)^1,5-x^3"};
+  for (const char* formula : formulas) CompareAt(formula, xs, 7.25L);
 }
 
 // The decimal layer alone, in extended arithmetic as on a processor without

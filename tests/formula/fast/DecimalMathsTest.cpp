@@ -19,6 +19,7 @@
 #include "formula/fast/CompiledDecimals.h"
 #include "formula/fast/DecimalRounding.h"
 #include "formula/fast/ShortDecimal.h"
+#include "numeric/Failures.h"
 #include "numeric/Maths.h"
 #include "numeric/NumericText.h"
 
@@ -124,6 +125,9 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
     Extended v = 0;
     ASSERT_TRUE(TryExtendedOf(d, v));
     if (f == Function::Exp && std::fabs(v) > 11000) continue;
+    // Of arcsin and arccos, the arguments the routines take.
+    const bool arc = f == Function::ArcSin || f == Function::ArcCos;
+    if (arc && std::fabs(v) > 1) continue;
     arguments.push_back(d);
   }
   // Mixed: neighbours from far apart in the list.
@@ -156,18 +160,21 @@ TEST_P(DecimalMathsTest, RoundsAsTheRoutine) {
   EXPECT_GT(decided, static_cast<int>(arguments.size() / 2));
 }
 
-// Over a plotting sweep (x = 0,001 ... 10 for the logarithm), and for the
-// trigonometric functions over -1000 ... 1000 too, whose arguments are
-// reduced over many turns, all but a few points are decided here.
+// Over a plotting sweep (x = 0,001 ... 10 for the logarithms, -0,5 ... 0,5
+// for arcsin and arccos), and for the trigonometric functions over -1000 ...
+// 1000 too, whose arguments are reduced over many turns (and the
+// arctangent, of their reciprocals), all but a few points are decided here.
 TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
-  const bool trigonometric = F() != Function::Exp && F() != Function::Ln;
+  const bool logarithm = F() == Function::Ln || F() == Function::Lg;
+  const bool arc = F() == Function::ArcSin || F() == Function::ArcCos;
+  const bool trigonometric = F() != Function::Exp && !logarithm && !arc;
   for (const int64_t scale : {int64_t{1}, int64_t{200}}) {
     if (scale > 1 && !trigonometric) continue;
     int decided = 0;
     for (int i = 1; i <= 10000; i += MostLanes) {
       ShortDecimal d[MostLanes];
       for (int j = 0; j < MostLanes; ++j) {
-        d[j] = {(F() == Function::Ln ? i + j : i + j - 5000) * scale, -3};
+        d[j] = {(logarithm ? i + j : i + j - 5000) * scale, arc ? -4 : -3};
       }
       DecimalColumn r;
       const uint64_t taken =
@@ -178,11 +185,12 @@ TEST_P(DecimalMathsTest, DecidesMostPointsOfASweep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Functions, DecimalMathsTest,
-                         ::testing::Combine(::testing::Values(Function::Sin, Function::Cos,
-                                                              Function::Tg, Function::Ctg,
-                                                              Function::Exp, Function::Ln),
-                                            ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
+INSTANTIATE_TEST_SUITE_P(
+    Functions, DecimalMathsTest,
+    ::testing::Combine(::testing::Values(Function::Sin, Function::Cos, Function::Tg, Function::Ctg,
+                                         Function::Exp, Function::Ln, Function::Lg, Function::ArcTg,
+                                         Function::ArcSin, Function::ArcCos),
+                       ::testing::Values(LaneSet::Avx2, LaneSet::Avx512)));
 
 // Two trigonometric functions of the same decimals at once, every pair in
 // either order: the points decided and their digits those of each function
@@ -280,6 +288,130 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
       }
       EXPECT_GT(decided * 10, compared * 9) << operation.name;
     }
+  }
+}
+
+// Whole powers from 3 to 8 of decimals with few and many digits, over the
+// whole range of exponents, and of bases whose power lies on a boundary of
+// the rounding (its sixteenth digit a 5 and nothing after it) or within a
+// ten-thousandth of a unit of one: where decided, the digits of the
+// rewriting's own power of the value the text reads back as. Ties are never
+// decided; nearly all the rest are, short of the exponents' bound.
+TEST(DecimalArithmeticTest, WholePowersRoundAsTheRewritingsPower) {
+  if (!ProcessorLanes()) GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
+  struct Base {
+    ShortDecimal d;
+    int power;  // the power whose value lies near a boundary, or 0
+    bool tie;
+  };
+  std::vector<Base> bases;
+  for (const ShortDecimal& d : Arguments()) bases.push_back({d, 0, false});
+  for (int i = 1; i <= 2000; ++i) bases.push_back({{i, -3}, 0, false});  // a plot's x
+  const Base nearBoundaries[] = {
+      {{100005, -2}, 3, true},   {{100015, 0}, 3, true}, {{1000413, -2}, 3, false},
+      {{1004999, -6}, 3, false}, {{5625, 0}, 4, true},   {{56251, -3}, 4, false},
+      {{1005, -1}, 5, true},     {{4999, -3}, 5, false}, {{325, -1}, 6, true},
+      {{1251, 0}, 6, false},     {{145, -2}, 7, true},   {{6085, 0}, 7, false},
+      {{75, 0}, 8, true},        {{805, -3}, 8, false}};
+  for (const Base& base : nearBoundaries) {
+    bases.push_back(base);
+    bases.push_back({{-base.d.digits, base.d.exponent}, base.power, base.tie});
+  }
+  std::shuffle(bases.begin(), bases.end(), std::mt19937_64(12));
+  const int count = MostLanes;
+  for (const LaneSet set : LaneSets) {
+    if (!ProcessorHas(set)) continue;
+    for (int power = 3; power <= decimal_maths::MostLanePower; ++power) {
+      int decided = 0;
+      int compared = 0;
+      for (std::size_t start = 0; start + count <= bases.size(); start += count) {
+        ShortDecimal d[MostLanes];
+        for (int i = 0; i < count; ++i) d[i] = bases[start + i].d;
+        DecimalColumn r;
+        const uint64_t taken = decimal_maths::TryPowers(set, ColumnOf(d, count), power, count, r);
+        for (int i = 0; i < count; ++i) {
+          const Base& base = bases[start + i];
+          Extended v = 0;
+          ASSERT_TRUE(TryExtendedOf(d[i], v));
+          if (base.tie && base.power == power) {
+            EXPECT_FALSE(Taken(taken, i)) << d[i].digits << "E" << d[i].exponent << "^" << power;
+          }
+          if (std::abs(d[i].exponent * power) > decimal_maths::ExponentBound) continue;
+          ++compared;
+          if (!Taken(taken, i)) continue;
+          ++decided;
+          const ShortDecimal result = DecimalAt(r, i);
+          Extended got = 0;
+          ASSERT_TRUE(TryTextToNumber(
+              std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
+          const Extended expected = RoundTo15Digits(PowerOf(v, power));
+          ASSERT_TRUE(SameBits(got, expected))
+              << d[i].digits << "E" << d[i].exponent << "^" << power << ": " << result.digits << "E"
+              << result.exponent << " against " << static_cast<double>(expected);
+        }
+      }
+      EXPECT_GT(decided * 100, compared * 99) << "power " << power;
+    }
+  }
+}
+
+// Powers of positive bases with exponents that are not whole, many digits
+// and few, as PowerOf takes them: where decided, the digits of its power of
+// the values the texts read back as, which it neither refuses nor raises
+// on; nearly all decided where the exponential's argument stays within 20.
+// Bases below 1e-10 and whole exponents are never decided.
+TEST(DecimalArithmeticTest, RealPowersRoundAsTheRewritingsPower) {
+  if (!ProcessorLanes()) GTEST_SKIP() << "no AVX2 or fused multiply-add on this processor";
+  std::vector<ShortDecimal> bases = Arguments();
+  std::vector<ShortDecimal> exponents = Arguments();
+  for (const ShortDecimal e :
+       {ShortDecimal{5, -1}, ShortDecimal{-5, -1}, ShortDecimal{333333333333333, -15},
+        ShortDecimal{25, -1}, ShortDecimal{-17, -1}, ShortDecimal{1, -5}, ShortDecimal{3, 0},
+        ShortDecimal{-2, 0}, ShortDecimal{0, 0}}) {
+    for (int i = 0; i < 3000; ++i) exponents.push_back(e);
+  }
+  std::shuffle(bases.begin(), bases.end(), std::mt19937_64(13));
+  std::shuffle(exponents.begin(), exponents.end(), std::mt19937_64(14));
+  const std::size_t pairs = std::min(bases.size(), exponents.size());
+  const int count = MostLanes;
+  for (const LaneSet set : LaneSets) {
+    if (!ProcessorHas(set)) continue;
+    int decided = 0;
+    int plain = 0;  // bases from 1e-10, exponents not whole, arguments of e within 20
+    for (std::size_t start = 0; start + count <= pairs; start += count) {
+      DecimalColumn r;
+      const uint64_t taken = decimal_maths::TryRealPowers(
+          set, ColumnOf(&bases[start], count), ColumnOf(&exponents[start], count), count, r);
+      for (int i = 0; i < count; ++i) {
+        const ShortDecimal& a = bases[start + i];
+        const ShortDecimal& b = exponents[start + i];
+        Extended base = 0;
+        Extended exponent = 0;
+        ASSERT_TRUE(TryExtendedOf(a, base) && TryExtendedOf(b, exponent));
+        const bool whole = exponent == std::trunc(exponent);
+        if (base >= NearZero && !whole && std::fabs(exponent * std::log(base)) <= 20) ++plain;
+        if (!Taken(taken, i)) continue;
+        ++decided;
+        ASSERT_TRUE(base >= NearZero && !whole)
+            << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent;
+        Extended expected = 0;
+        try {
+          expected = RoundTo15Digits(PowerOf(base, exponent));
+        } catch (const Exception&) {
+          FAIL() << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent
+                 << " raises";
+        }
+        const ShortDecimal result = DecimalAt(r, i);
+        Extended got = 0;
+        ASSERT_TRUE(TryTextToNumber(
+            std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
+        ASSERT_TRUE(SameBits(got, expected))
+            << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent << ": "
+            << result.digits << "E" << result.exponent << " against "
+            << static_cast<double>(expected);
+      }
+    }
+    EXPECT_GT(decided * 100, plain * 95);
   }
 }
 
