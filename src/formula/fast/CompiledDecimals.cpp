@@ -302,7 +302,7 @@ std::optional<CompiledDecimals> CompiledDecimals::Build(const CompiledProgram& p
           decimal.code = Code::Power;
           decimal.power = power;
         } else {
-          decimal.code = Code::Function;
+          decimal.code = Code::RealPower;
         }
         break;
       case CompiledOpCode::Divide:
@@ -762,6 +762,7 @@ bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
         break;
       }
       case Code::Power:
+      case Code::RealPower:
         taken = Function(op.function, a, value[op.b], true, r);
         break;
       case Code::Function:
@@ -890,8 +891,11 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         });
         break;
       }
-      case Code::Power: {
-        const uint64_t done = decimal_maths::TryPowers(*lanes_, a, op.power, padded, r);
+      case Code::Power:
+      case Code::RealPower: {
+        const uint64_t done = op.code == Code::Power
+                                  ? decimal_maths::TryPowers(*lanes_, a, op.power, padded, r)
+                                  : decimal_maths::TryRealPowers(*lanes_, a, b, padded, r);
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), true, d)) return false;
@@ -922,12 +926,9 @@ uint64_t CompiledDecimals::Evaluate(const Extended* xs, int count, Extended* out
         }
         // In double-double lanes where they decide the results; the others
         // in extended.
-        const bool power = op.function == CompiledOpCode::Power;
-        const bool inLanes = power || decimal_maths::IsRoundedFunction(op.function);
+        const bool inLanes = decimal_maths::IsRoundedFunction(op.function);
         const uint64_t done =
-            power     ? decimal_maths::TryRealPowers(*lanes_, a, b, padded, r)
-            : inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r)
-                      : 0;
+            inLanes ? decimal_maths::TryRoundedFunctions(*lanes_, op.function, a, padded, r) : 0;
         alive = Settle(alive, done, [&](int i) {
           ShortDecimal d;
           if (!Function(op.function, DecimalAt(a, i), DecimalAt(b, i), !inLanes, d)) return false;

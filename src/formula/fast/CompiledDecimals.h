@@ -49,9 +49,20 @@ class CompiledDecimals {
   bool EvaluateOne(const Extended& x, Extended& output);
 
  private:
-  // Power: a whole power from 3 to MostLanePower, which the lanes take.
-  // Function: any other operation, by the program's own code.
-  enum class Code : uint8_t { Multiply, Square, Divide, Abs, Negate, Sum, Power, Function };
+  // Power: a whole power from 3 to MostLanePower; RealPower: any other
+  // power but the square, whose exponents the lanes take where they are not
+  // whole. Function: any other operation, by the program's own code.
+  enum class Code : uint8_t {
+    Multiply,
+    Square,
+    Divide,
+    Abs,
+    Negate,
+    Sum,
+    Power,
+    RealPower,
+    Function
+  };
 
   struct Op {
     Code code = Code::Function;

@@ -23,45 +23,51 @@ std::optional<LaneSet> ProcessorLanes() {
 namespace decimal_maths {
 
 // The kernels twice, each over its lanes, inlined into entry points compiled
-// for its instructions.
-#define TRACELON_ENTRY_POINTS                                                                     \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Variables(const Extended* x, int count, bool trim,   \
-                                                       DecimalColumn& r) {                        \
-    return VariableLanes(x, count, trim, r);                                                      \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Products(                                            \
-      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
-    return ProductLanes(a, b, count, r);                                                          \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Quotients(                                           \
-      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
-    return QuotientLanes(a, b, count, r);                                                         \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Powers(const DecimalColumn& d, int power, int count, \
-                                                    DecimalColumn& r) {                           \
-    return PowerLanes(d, power, count, r);                                                        \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t RealPowers(                                          \
-      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {              \
-    return RealPowerLanes(a, b, count, r);                                                        \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Functions(                                           \
-      CompiledOpCode function, const DecimalColumn& d, int count, DecimalColumn& r) {             \
-    return FunctionLanes(function, d, count, r);                                                  \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET void FunctionPairs(                                           \
-      const CompiledOpCode(&functions)[2], const DecimalColumn& d, int count,                     \
-      DecimalColumn* const(&r)[2], uint64_t(&decided)[2]) {                                       \
-    FunctionPairLanes(functions, d, count, r, decided);                                           \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Sums(const DecimalColumn& a, const DecimalColumn& b, \
-                                                  bool minusA, bool minusB, int count,            \
-                                                  DecimalColumn& r) {                             \
-    return SumLanes(a, b, minusA, minusB, count, r);                                              \
-  }                                                                                               \
-  [[gnu::noinline]] TRACELON_TARGET uint64_t Outputs(                                             \
-      const OutputTerm* terms, int termCount, int count, uint64_t allowed, Extended* outputs) {   \
-    return OutputLanes(terms, termCount, count, allowed, outputs);                                \
+// for its instructions. Each entry point starts on a 64-byte boundary: the
+// timing of its loops then does not shift with the size of the code before
+// it.
+#define TRACELON_ENTRY_POINTS                                                                   \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Variables(                       \
+      const Extended* x, int count, bool trim, DecimalColumn& r) {                              \
+    return VariableLanes(x, count, trim, r);                                                    \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Products(                        \
+      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {            \
+    return ProductLanes(a, b, count, r);                                                        \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Quotients(                       \
+      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {            \
+    return QuotientLanes(a, b, count, r);                                                       \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Functions(                       \
+      CompiledOpCode function, const DecimalColumn& d, int count, DecimalColumn& r) {           \
+    return FunctionLanes(function, d, count, r);                                                \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET void FunctionPairs(                       \
+      const CompiledOpCode(&functions)[2], const DecimalColumn& d, int count,                   \
+      DecimalColumn* const(&r)[2], uint64_t(&decided)[2]) {                                     \
+    FunctionPairLanes(functions, d, count, r, decided);                                         \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Sums(                            \
+      const DecimalColumn& a, const DecimalColumn& b, bool minusA, bool minusB, int count,      \
+      DecimalColumn& r) {                                                                       \
+    return SumLanes(a, b, minusA, minusB, count, r);                                            \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Outputs(                         \
+      const OutputTerm* terms, int termCount, int count, uint64_t allowed, Extended* outputs) { \
+    return OutputLanes(terms, termCount, count, allowed, outputs);                              \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t Powers(                          \
+      const DecimalColumn& d, int power, int count, DecimalColumn& r) {                         \
+    return PowerLanes(d, power, count, r);                                                      \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t RealPowers(                      \
+      const DecimalColumn& a, const DecimalColumn& b, int count, DecimalColumn& r) {            \
+    return RealPowerLanes(a, b, count, r);                                                      \
+  }                                                                                             \
+  [[gnu::noinline, gnu::aligned(64)]] TRACELON_TARGET uint64_t OtherFunctions(                  \
+      CompiledOpCode function, const DecimalColumn& d, int count, DecimalColumn& r) {           \
+    return OtherFunctionLanes(function, d, count, r);                                           \
   }
 
 #define TRACELON_KERNELS "formula/fast/simd/DecimalKernels.inc"
@@ -96,6 +102,11 @@ uint64_t TryRealPowers(LaneSet set, const DecimalColumn& a, const DecimalColumn&
 
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r) {
+  if (function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg ||
+      function == CompiledOpCode::ArcSin || function == CompiledOpCode::ArcCos) {
+    return (set == LaneSet::Avx512 ? avx512::OtherFunctions : avx2::OtherFunctions)(function, d,
+                                                                                    count, r);
+  }
   return (set == LaneSet::Avx512 ? avx512::Functions : avx2::Functions)(function, d, count, r);
 }
 

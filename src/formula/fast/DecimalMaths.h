@@ -289,9 +289,10 @@ inline void PutDecimal(DecimalColumn& column, int i, const ShortDecimal& d) {
 
 // The entry points, in the set of instructions named, which the processor
 // must have (ProcessorHas): VariableLanes, ProductLanes, QuotientLanes,
-// PowerLanes, RealPowerLanes, FunctionLanes, SumLanes and OutputLanes of DecimalKernels.inc, where
-// each is described. Each takes count points (a multiple of Width up to MostLanes) and returns the
-// mask of those it decided, bit i for point i.
+// PowerLanes, RealPowerLanes, FunctionLanes and OtherFunctionLanes, SumLanes
+// and OutputLanes of DecimalKernels.inc, where each is described. Each takes
+// count points (a multiple of Width up to MostLanes) and returns the mask of
+// those it decided, bit i for point i.
 uint64_t TryVariables(LaneSet set, const Extended* x, int count, bool trim, DecimalColumn& r);
 uint64_t TryProducts(LaneSet set, const DecimalColumn& a, const DecimalColumn& b, int count,
                      DecimalColumn& r);
