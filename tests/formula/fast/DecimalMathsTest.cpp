@@ -43,6 +43,22 @@ DecimalColumn ColumnOf(const ShortDecimal* d, int count) {
 
 bool Taken(uint64_t mask, int i) { return (mask >> i) & 1; }
 
+std::string TextOf(const ShortDecimal& d) {
+  return std::to_string(d.digits) + "E" + std::to_string(d.exponent);
+}
+
+// Whether the decimal's text reads back as expected, bit for bit: from its
+// text, as its exponent may lie beyond the exact powers.
+::testing::AssertionResult ReadsBackAs(const ShortDecimal& d, Extended expected) {
+  Extended got = 0;
+  if (!TryTextToNumber(TextOf(d), got)) return ::testing::AssertionFailure() << TextOf(d);
+  if (!SameBits(got, expected)) {
+    return ::testing::AssertionFailure()
+           << TextOf(d) << " against " << static_cast<double>(expected);
+  }
+  return ::testing::AssertionSuccess();
+}
+
 const LaneSet LaneSets[] = {LaneSet::Avx2, LaneSet::Avx512};
 
 using Function = CompiledOpCode;
@@ -273,17 +289,9 @@ TEST(DecimalArithmeticTest, RoundsAsTheExtendedOperation) {
           ++compared;
           if (!Taken(taken, i)) continue;
           ++decided;
-          // Read back from its text: the exponent may lie beyond the exact
-          // powers.
-          const ShortDecimal result = DecimalAt(r, i);
-          Extended got = 0;
-          ASSERT_TRUE(TryTextToNumber(
-              std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
           const Extended expected = RoundTo15Digits(operation.extended(left, right));
-          ASSERT_TRUE(SameBits(got, expected))
-              << a[i].digits << "E" << a[i].exponent << " " << operation.name << " " << b[i].digits
-              << "E" << b[i].exponent << ": " << result.digits << "E" << result.exponent
-              << " against " << static_cast<double>(expected);
+          ASSERT_TRUE(ReadsBackAs(DecimalAt(r, i), expected))
+              << TextOf(a[i]) << " " << operation.name << " " << TextOf(b[i]);
         }
       }
       EXPECT_GT(decided * 10, compared * 9) << operation.name;
@@ -334,20 +342,14 @@ TEST(DecimalArithmeticTest, WholePowersRoundAsTheRewritingsPower) {
           Extended v = 0;
           ASSERT_TRUE(TryExtendedOf(d[i], v));
           if (base.tie && base.power == power) {
-            EXPECT_FALSE(Taken(taken, i)) << d[i].digits << "E" << d[i].exponent << "^" << power;
+            EXPECT_FALSE(Taken(taken, i)) << TextOf(d[i]) << "^" << power;
           }
           if (std::abs(d[i].exponent * power) > decimal_maths::ExponentBound) continue;
           ++compared;
           if (!Taken(taken, i)) continue;
           ++decided;
-          const ShortDecimal result = DecimalAt(r, i);
-          Extended got = 0;
-          ASSERT_TRUE(TryTextToNumber(
-              std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
-          const Extended expected = RoundTo15Digits(PowerOf(v, power));
-          ASSERT_TRUE(SameBits(got, expected))
-              << d[i].digits << "E" << d[i].exponent << "^" << power << ": " << result.digits << "E"
-              << result.exponent << " against " << static_cast<double>(expected);
+          ASSERT_TRUE(ReadsBackAs(DecimalAt(r, i), RoundTo15Digits(PowerOf(v, power))))
+              << TextOf(d[i]) << "^" << power;
         }
       }
       EXPECT_GT(decided * 100, compared * 99) << "power " << power;
@@ -392,23 +394,14 @@ TEST(DecimalArithmeticTest, RealPowersRoundAsTheRewritingsPower) {
         if (base >= NearZero && !whole && std::fabs(exponent * std::log(base)) <= 20) ++plain;
         if (!Taken(taken, i)) continue;
         ++decided;
-        ASSERT_TRUE(base >= NearZero && !whole)
-            << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent;
+        ASSERT_TRUE(base >= NearZero && !whole) << TextOf(a) << "^" << TextOf(b);
         Extended expected = 0;
         try {
           expected = RoundTo15Digits(PowerOf(base, exponent));
         } catch (const Exception&) {
-          FAIL() << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent
-                 << " raises";
+          FAIL() << TextOf(a) << "^" << TextOf(b) << " raises";
         }
-        const ShortDecimal result = DecimalAt(r, i);
-        Extended got = 0;
-        ASSERT_TRUE(TryTextToNumber(
-            std::to_string(result.digits) + "E" + std::to_string(result.exponent), got));
-        ASSERT_TRUE(SameBits(got, expected))
-            << a.digits << "E" << a.exponent << "^" << b.digits << "E" << b.exponent << ": "
-            << result.digits << "E" << result.exponent << " against "
-            << static_cast<double>(expected);
+        ASSERT_TRUE(ReadsBackAs(DecimalAt(r, i), expected)) << TextOf(a) << "^" << TextOf(b);
       }
     }
     EXPECT_GT(decided * 100, plain * 95);
