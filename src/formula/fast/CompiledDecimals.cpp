@@ -761,10 +761,9 @@ bool CompiledDecimals::EvaluateOne(const Extended& x, Extended& output) {
             first, op.termCount, [&](int k) { return value[first[k].slot]; }, r);
         break;
       }
+      // A power is never paired.
       case Code::Power:
       case Code::RealPower:
-        taken = Function(op.function, a, value[op.b], true, r);
-        break;
       case Code::Function:
         taken = op.pairedResult < 0 ? Function(op.function, a, value[op.b], true, r)
                                     : FunctionPair(op.function, op.pairedFunction, a, value[op.b],

@@ -168,6 +168,9 @@ class Tcor : public QWidget, public AnalysisHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The equation of the last run, "F1-F2=0", for the titles of saved charts.
+  std::string RunEquation() const;
+
   // The controls under their own names.
   QLabel* Label1_ = nullptr;
   QLabel* labx_ = nullptr;
@@ -239,8 +242,6 @@ class Tcor : public QWidget, public AnalysisHost {
   Extended runEpsilon_ = 0;
   // The texts the last run read; none before the first run.
   std::optional<AnalysisTexts> runTexts_;
-  // The equation of the last run, "F1-F2=0", for the titles of saved charts.
-  std::string RunEquation() const;
   ReportOutput reports_;
   // When the table was last shown during a search; empty after ClearTable.
   std::optional<std::chrono::steady_clock::time_point> progressShown_;
