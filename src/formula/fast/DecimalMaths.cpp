@@ -102,8 +102,7 @@ uint64_t TryRealPowers(LaneSet set, const DecimalColumn& a, const DecimalColumn&
 
 uint64_t TryRoundedFunctions(LaneSet set, CompiledOpCode function, const DecimalColumn& d,
                              int count, DecimalColumn& r) {
-  if (function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg ||
-      function == CompiledOpCode::ArcSin || function == CompiledOpCode::ArcCos) {
+  if (IsOtherRoundedFunction(function)) {
     return (set == LaneSet::Avx512 ? avx512::OtherFunctions : avx2::OtherFunctions)(function, d,
                                                                                     count, r);
   }

@@ -253,12 +253,16 @@ inline constexpr auto LowerScaleLows =
     PowerPartOf(DecadeScales.entries, &DecadeScale::lowerPower, &DoubleDouble::low);
 
 // The functions taken here.
+// Those of OtherFunctionLanes: lg and the inverse trigonometric functions.
+inline bool IsOtherRoundedFunction(CompiledOpCode function) {
+  return function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg ||
+         function == CompiledOpCode::ArcSin || function == CompiledOpCode::ArcCos;
+}
 inline bool IsRoundedFunction(CompiledOpCode function) {
   return function == CompiledOpCode::Sin || function == CompiledOpCode::Cos ||
          function == CompiledOpCode::Tg || function == CompiledOpCode::Ctg ||
          function == CompiledOpCode::Exp || function == CompiledOpCode::Ln ||
-         function == CompiledOpCode::Lg || function == CompiledOpCode::ArcTg ||
-         function == CompiledOpCode::ArcSin || function == CompiledOpCode::ArcCos;
+         IsOtherRoundedFunction(function);
 }
 
 // Products and quotients add and subtract exponents: beyond these the value
